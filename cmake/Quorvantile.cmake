@@ -1,0 +1,35 @@
+# Helpers shared by the project's CMake files.
+
+# GoogleTest from Debian's sources, built with the tree's own compiler.
+if(NOT TARGET gtest)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  if(EXISTS /usr/src/googletest/CMakeLists.txt)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  else()
+    message(FATAL_ERROR "GoogleTest sources missing: run scripts/bootstrap")
+  endif()
+endif()
+
+# Test commands: Windows binaries run under Wine through the emulator script.
+set(QV_WINE_RUN ${CMAKE_SOURCE_DIR}/cmake/wine-run)
+
+# qv_add_test(NAME SOURCES... [LIBS libs...] [GUI])
+# One test program, run by CTest as one test (GoogleTest prints its cases).
+function(qv_add_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(QV_WIN32)
+    add_test(NAME ${name} COMMAND ${QV_WINE_RUN} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(T_GUI)
+    set_tests_properties(${name} PROPERTIES LABELS gui)
+  endif()
+endfunction()

@@ -1,0 +1,29 @@
+#include "show/safe_save.h"
+
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+uint32_t saveSerial = 0;
+}
+
+bool SaveFileAtomically(const char* path, const void* data, uint32_t size) {
+    if (path == nullptr || path[0] == '\0' || (data == nullptr && size != 0)) return false;
+    char temp[600];
+    int n = std::snprintf(temp, sizeof temp, "%s.%08lx%04lx.tmp", path,
+                          static_cast<unsigned long>(PlatformTickCount()),
+                          static_cast<unsigned long>(++saveSerial & 0xFFFF));
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof temp) return false;
+    std::FILE* f = std::fopen(temp, "wb");
+    if (f == nullptr) return false;
+    bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+    written = std::fflush(f) == 0 && written;
+    written = std::fclose(f) == 0 && written;
+    if (!written || !PlatformReplaceFile(temp, path)) {
+        std::remove(temp);
+        return false;
+    }
+    return true;
+}
