@@ -7,7 +7,7 @@
 
 // False, leaving `out` alone, when `v` is NaN, infinite or truncates to a
 // value outside the 32-bit signed range.
-inline bool TruncToInt32(double v, int32_t& out) {
+inline bool CheckedTrunc(double v, int32_t& out) {
     if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
     out = static_cast<int32_t>(v);
     return true;

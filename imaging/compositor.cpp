@@ -61,7 +61,7 @@ bool PlacePicture(const Raster& picture, const Raster& target, const KeyFrame& s
         !std::isfinite(R) || !std::isfinite(A) || W == 0 || H == 0)
         return false;
 
-    if (!TruncToInt32(A * AmountScale + AmountRound, p.a)) return false;
+    if (!CheckedTrunc(A * AmountScale + AmountRound, p.a)) return false;
     p.a = std::min(255, std::max(0, p.a));
     p.a16 = p.a / 16;
 
@@ -78,7 +78,7 @@ bool PlacePicture(const Raster& picture, const Raster& target, const KeyFrame& s
     const double ys = frameHeight / stageHeight;
     const double ustep = (p.pw / W) * (1 / xs);
     p.vstep = (1 / ys) * (p.ph / H);
-    if (!TruncToInt32(std::fabs(ustep), p.dui) || !TruncToInt32(std::fabs(0.5 * p.vstep), p.dvi))
+    if (!CheckedTrunc(std::fabs(ustep), p.dui) || !CheckedTrunc(std::fabs(0.5 * p.vstep), p.dvi))
         return false;
     p.dui = std::max(1, p.dui);
     p.dvi = std::max(1, p.dvi);
@@ -99,19 +99,19 @@ bool PlacePicture(const Raster& picture, const Raster& target, const KeyFrame& s
     p.Rr = std::min((maxX + 1) * xs, static_cast<double>(dw));
     const double top = minY * ys;
     const double bot = std::min((maxY + 1) * ys, frameHeight);
-    if (!TruncToInt32(std::max(p.L, 0.0), p.xStart) || !TruncToInt32(p.Rr, p.xEnd) ||
-        !TruncToInt32(std::max(top, 0.0), p.yStart) || !TruncToInt32(bot, p.yEnd))
+    if (!CheckedTrunc(std::max(p.L, 0.0), p.xStart) || !CheckedTrunc(p.Rr, p.xEnd) ||
+        !CheckedTrunc(std::max(top, 0.0), p.yStart) || !CheckedTrunc(bot, p.yEnd))
         return false;
     if (p.yStart >= p.yEnd) return false;
     // First column the walk does not reach: the walk runs while x < Rr.
     p.xStop = p.xEnd < p.Rr ? p.xEnd + 1 : p.xEnd;
-    if (!TruncToInt32(bot / p.tm, p.boxBottom)) return false;
+    if (!CheckedTrunc(bot / p.tm, p.boxBottom)) return false;
 
     const double xt = X * xs, yt = Y * ys, xh = hw * xs, yh = hh * ys;
     int32_t uIn, vIn, ub, truncL, truncTop;
-    if (!TruncToInt32(p.L - (xt - xh), uIn) || !TruncToInt32(uIn * ustep, ub) ||
-        !TruncToInt32(top - (yt - yh), vIn) || !TruncToInt32(vIn * p.vstep, p.vb) ||
-        !TruncToInt32(p.L, truncL) || !TruncToInt32(top, truncTop))
+    if (!CheckedTrunc(p.L - (xt - xh), uIn) || !CheckedTrunc(uIn * ustep, ub) ||
+        !CheckedTrunc(top - (yt - yh), vIn) || !CheckedTrunc(vIn * p.vstep, p.vb) ||
+        !CheckedTrunc(p.L, truncL) || !CheckedTrunc(top, truncTop))
         return false;
     const double xa = (1 - std::fabs(p.L - truncL)) * ustep;
     p.uoff = xa - p.pw / 2.0 + ub;

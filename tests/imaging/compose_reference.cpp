@@ -43,7 +43,7 @@ bool ComposePictureReference(const Raster& picture, Raster& target, const KeyFra
     if (W == 0 || H == 0) return true;
 
     int32_t a;
-    if (!TruncToInt32(A * static_cast<double>(2.55f) + static_cast<double>(0.5f), a)) return true;
+    if (!CheckedTrunc(A * static_cast<double>(2.55f) + static_cast<double>(0.5f), a)) return true;
     a = std::min(255, std::max(0, a));
     const int32_t a16 = a / 16;
 
@@ -58,7 +58,7 @@ bool ComposePictureReference(const Raster& picture, Raster& target, const KeyFra
     const double ustep = (pw / W) * (1 / xs);
     const double vstep = (1 / ys) * (ph / H);
     int32_t dui, dvi;
-    if (!TruncToInt32(std::fabs(ustep), dui) || !TruncToInt32(std::fabs(0.5 * vstep), dvi))
+    if (!CheckedTrunc(std::fabs(ustep), dui) || !CheckedTrunc(std::fabs(0.5 * vstep), dvi))
         return true;
     dui = std::max(1, dui);
     dvi = std::max(1, dvi);
@@ -79,17 +79,17 @@ bool ComposePictureReference(const Raster& picture, Raster& target, const KeyFra
     const double Top = minY * ys;
     const double Bot = std::min((maxY + 1) * ys, static_cast<double>(Dh * tm));
     int32_t xStart, xEnd, yStart, yEnd;
-    if (!TruncToInt32(std::max(L, 0.0), xStart) || !TruncToInt32(Rr, xEnd) ||
-        !TruncToInt32(std::max(Top, 0.0), yStart) || !TruncToInt32(Bot, yEnd))
+    if (!CheckedTrunc(std::max(L, 0.0), xStart) || !CheckedTrunc(Rr, xEnd) ||
+        !CheckedTrunc(std::max(Top, 0.0), yStart) || !CheckedTrunc(Bot, yEnd))
         return true;
     if (yStart >= yEnd) return true;
 
     // Inverse mapping.
     const double Xt = X * xs, Yt = Y * ys, Xh = W / 2 * xs, Yh = H / 2 * ys;
     int32_t uIn, vIn, ub, vb, truncL, truncTop;
-    if (!TruncToInt32(L - (Xt - Xh), uIn) || !TruncToInt32(uIn * ustep, ub)) return true;
-    if (!TruncToInt32(Top - (Yt - Yh), vIn) || !TruncToInt32(vIn * vstep, vb)) return true;
-    if (!TruncToInt32(L, truncL) || !TruncToInt32(Top, truncTop)) return true;
+    if (!CheckedTrunc(L - (Xt - Xh), uIn) || !CheckedTrunc(uIn * ustep, ub)) return true;
+    if (!CheckedTrunc(Top - (Yt - Yh), vIn) || !CheckedTrunc(vIn * vstep, vb)) return true;
+    if (!CheckedTrunc(L, truncL) || !CheckedTrunc(Top, truncTop)) return true;
     const double XA = (1 - std::fabs(L - truncL)) * ustep;
     const double UOFF = XA - pw / 2.0 + ub;
     double VF = 1 - (Top - truncTop);
@@ -98,7 +98,7 @@ bool ComposePictureReference(const Raster& picture, Raster& target, const KeyFra
     const double dv = sinT * pw / (W * xs);
 
     int32_t yBottomBox;
-    if (!TruncToInt32(Bot / tm, yBottomBox)) return true;
+    if (!CheckedTrunc(Bot / tm, yBottomBox)) return true;
 
     for (int32_t y = yStart; y < yEnd; ++y) {
         if (rowStep == 2 && y % 2 == parity) {
