@@ -1,6 +1,7 @@
 // RenderFrame of an empty show through the built plug-in and the stand-in
 // host, against the floor of any render: copying the frame in and out.
 #include "host/avx/avx_host.h"
+#include "tests/plugin/host_frame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,21 +17,6 @@ namespace {
 const int32_t FrameWidth = 720, FrameHeight = 486;
 const size_t FrameBytes = size_t(FrameWidth) * FrameHeight * 4;
 
-struct HostImage {
-    std::vector<uint8_t> pixels;
-    avxImage* image;
-    explicit HostImage(uint8_t seed) : pixels(FrameBytes) {
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + seed);
-        avxImageFormat format;
-        format.SetBitDepth(8);
-        format.SetFormat(avxImgFormatRGBA32);
-        image = avxImage::New();
-        image->SetFormat(&format);
-        image->SetSize(FrameWidth, FrameHeight);
-        image->SetData(pixels.data());
-    }
-    ~HostImage() { avxImage::Delete(image); }
-};
 
 // Two copies of the frame, the least any render into a separate output does.
 void copyTwice(std::vector<uint8_t>& a, std::vector<uint8_t>& b, std::vector<uint8_t>& c) {
@@ -76,7 +62,7 @@ void BM_RenderFrameEmptyShow(benchmark::State& state) {
     avxModel_v1* model = newModel();
     avxInstance_v1* instance = model->NewInstance();
     {
-        HostImage in(1), out(2);
+        HostFrame in(FrameWidth, FrameHeight, 1), out(FrameWidth, FrameHeight, 2);
         avxHostSetImages(instance, in.image, out.image);
         avxHostCallFacts facts = {1, 0, 0, 29.97, 300, 0};
         avxHostSetCallFacts(instance, &facts);
