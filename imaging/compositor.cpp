@@ -135,7 +135,6 @@ struct Texel {
         const uint8_t* p01 = p00 + rowStep;
         return SampleBilinearByte(p00, p00 + columnStep, p01, p01 + columnStep, k, fu, fv);
     }
-
 };
 
 // Texels are located a chunk of pixels at a time, while u and v advance,
@@ -153,11 +152,10 @@ struct PictureTexels {
     int32_t stride;
     int32_t ph, lastColumn, dui, dvi;
 
-    void locate(TexelChunk& c, int32_t i, double u, double v) const {
-        const int32_t iu = static_cast<int32_t>(u);
-        c.fu[i] = u - iu;
-        c.fv[i] = v - static_cast<int32_t>(v);
-        const int32_t r0 = std::min(static_cast<int32_t>(ph - v), ph - 1);
+    void locate(TexelChunk& c, int32_t i, const SampleWalk& walk) const {
+        int32_t iu, rowBelow;
+        walk.locate(iu, rowBelow, c.fu[i], c.fv[i]);
+        const int32_t r0 = std::min(rowBelow, ph - 1);
         // Only a picture no taller than the neighbour distance, sampled at
         // v = 0, reaches below row 0: it stays on row 0.
         const int32_t r1 = std::max(r0 - dvi, 0);
@@ -199,19 +197,18 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
         }
         const int32_t yt = y / p.tm;
         uint8_t* row = target.Row(p.dh - 1 - yt);
+        SampleWalk walk(u, v, du, dv, uMax, vMax, p.ph);
         int32_t x = p.xStart;
-        while (x < p.xStop && !(0 <= u && u <= uMax && 0 <= v && v <= vMax)) {
-            u += du;
-            v += dv;
+        while (x < p.xStop && !walk.inside()) {
+            walk.advance();
             ++x;
         }
         while (x < p.xStop) {
             int32_t n = 0;
             const int32_t limit = std::min(ChunkPixels, p.xStop - x);
-            while (n < limit && 0 <= u && u <= uMax && 0 <= v && v <= vMax) {
-                texels.locate(chunk, n, u, v);
-                u += du;
-                v += dv;
+            while (n < limit && walk.inside()) {
+                texels.locate(chunk, n, walk);
+                walk.advance();
                 ++n;
             }
             for (int32_t i = 0; i < n; ++i) {
