@@ -143,7 +143,8 @@ struct Texel {
 const int32_t ChunkPixels = 128;
 
 struct TexelChunk {
-    int32_t offset[ChunkPixels], columnStep[ChunkPixels], rowStep[ChunkPixels];
+    const uint8_t* p00[ChunkPixels];
+    int32_t columnStep[ChunkPixels], rowStep[ChunkPixels];
     double fu[ChunkPixels], fv[ChunkPixels];
 };
 
@@ -160,7 +161,7 @@ struct PictureTexels {
         // v = 0, reaches below row 0: it stays on row 0.
         const int32_t r1 = std::max(r0 - dvi, 0);
         const int32_t c1 = std::min(iu + dui, lastColumn);
-        c.offset[i] = r0 * stride + 4 * iu;
+        c.p00[i] = base + r0 * stride + 4 * iu;
         c.rowStep[i] = (r1 - r0) * stride;
         c.columnStep[i] = 4 * (c1 - iu);
     }
@@ -212,8 +213,8 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
                 ++n;
             }
             for (int32_t i = 0; i < n; ++i) {
-                const Texel t = {texels.base + chunk.offset[i], chunk.columnStep[i],
-                                 chunk.rowStep[i], chunk.fu[i], chunk.fv[i]};
+                const Texel t = {chunk.p00[i], chunk.columnStep[i], chunk.rowStep[i], chunk.fu[i],
+                                 chunk.fv[i]};
                 treat(t, row + 4 * (x + i), x + i, y, yt);
             }
             x += n;
