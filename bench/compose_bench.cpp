@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -33,24 +34,41 @@ KeyFrame placed(float x, float y, float w, float h, float rotation, float amount
     return k;
 }
 
+struct Coverage {
+    int64_t drawn = 0;  // pixels the picture changes
+    int64_t box = 0;    // pixels of the rectangle around them, the walk's extent
+};
+
 // Target pixels the picture covers: those whose transparent alpha a normal
-// draw turns opaque.
-int64_t coveredPixels(const Raster& picture, const KeyFrame& state) {
+// draw turns opaque, and the rectangle around them.
+Coverage coveredPixels(const Raster& picture, const KeyFrame& state) {
     Raster target(720, 486, 32);
     fillNoise(target, 1, false);
     ComposePicture(picture, target, placed(state.centreX, state.centreY, state.width,
                                            state.height, state.rotation, 0),
                    BrushNormal, 0, FieldWholeFrame, 720, 486);
-    int64_t n = 0;
+    Coverage c;
+    int32_t left = target.Width(), right = -1, bottom = target.Height(), top = -1;
     for (int32_t y = 0; y < target.Height(); ++y)
-        for (int32_t x = 0; x < target.Width(); ++x) n += target.Row(y)[4 * x + 3] == 255;
-    return n;
+        for (int32_t x = 0; x < target.Width(); ++x)
+            if (target.Row(y)[4 * x + 3] == 255) {
+                c.drawn++;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+    if (right >= left) c.box = int64_t(right - left + 1) * (top - bottom + 1);
+    return c;
 }
 
-void perPixel(benchmark::State& state, int64_t pixels) {
-    state.counters["ns_per_px"] = benchmark::Counter(
+benchmark::Counter nanosecondsPer(benchmark::State& state, int64_t pixels) {
+    return benchmark::Counter(
         static_cast<double>(pixels) * static_cast<double>(state.iterations()) * 1e-9,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void perPixel(benchmark::State& state, const Coverage& c) {
+    state.counters["ns_per_px"] = nanosecondsPer(state, c.drawn);
+    state.counters["ns_per_box_px"] = nanosecondsPer(state, c.box);
 }
 
 void perFrame(benchmark::State& state) {
@@ -66,7 +84,7 @@ void BM_ComposePicture(benchmark::State& state) {
     fillNoise(picture, 2, true);
     fillNoise(target, 3, true);
     const KeyFrame where = placed(360, 243, 200, 150, 15, static_cast<float>(state.range(1)));
-    const int64_t covered = coveredPixels(picture, where);
+    const Coverage covered = coveredPixels(picture, where);
     const int32_t brush = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         ComposePicture(picture, target, where, brush, 0x3080F0, FieldWholeFrame, 720, 486);
