@@ -235,6 +235,40 @@ TEST_F(KeyEditing, RefusedKeyingChangesNothing) {
     }
 }
 
+// Numbers a stored show, the settings or the host can set to anything.
+TEST_F(KeyEditing, ExtremeNumbersStayDefined) {
+    const int32_t extremes[] = {INT32_MIN, -1, 0, 1, 2997, INT32_MAX};
+    int32_t scale = 0;
+    for (int32_t length : extremes)
+        for (int32_t frame : extremes)
+            for (int32_t rate : extremes) {
+                SCOPED_TRACE(testing::Message() << length << " " << frame << " " << rate);
+                SetUp();
+                SetTimes(0, {INT32_MIN, -5, 0, INT32_MAX});
+                show->showLength = length;
+                show->autoAddKey = 0;
+                frameRate100 = rate;
+                scale = rate;
+                editorLinks.timelineScale = &scale;
+                currentFrame = frame;
+                KeyCurrentFrame(*show);
+                EXPECT_GE(show->keyCounts[0], 4);
+                EXPECT_LE(show->keyCounts[0], 5);
+                FindKeyNear(*show, frame);
+                ShiftKeys(*show, frame, rate);
+                ShiftKeys(*show, rate, frame);
+                // Every key after INT32_MIN moves and lands within 0..showLength.
+                ShiftKeys(*show, INT32_MIN, rate);
+                for (int32_t k = 0; k < show->keyCounts[0]; ++k) {
+                    if (show->keys[0][k].time == INT32_MIN) continue;
+                    EXPECT_LE(show->keys[0][k].time, length > 0 ? length : 0);
+                    if (length >= 0) {
+                        EXPECT_GE(show->keys[0][k].time, 0);
+                    }
+                }
+            }
+}
+
 TEST_F(KeyEditing, DeleteKeyJournalsAndCloses) {
     SetTimes(1, {0, 10, 20, 30});
     const KeyFrame removed = show->keys[1][1];

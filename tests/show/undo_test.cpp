@@ -243,28 +243,21 @@ protected:
         ASSERT_EQ(static_cast<size_t>(show->undoCount), undoStates.size());
         ASSERT_EQ(static_cast<size_t>(show->redoCount), redoStates.size());
     }
-    void UndoStep() {
+    // Undo or Redo: the state must be the one the model kept, which moves
+    // to the other side.
+    void Retrace(void (*step)(Show&), std::deque<State>& from, std::deque<State>& to) {
         const State before = Current();
-        Undo(*show);
-        if (undoStates.empty()) {
+        step(*show);
+        if (from.empty()) {
             ASSERT_TRUE(Same(Current(), before));
             return;
         }
-        ASSERT_TRUE(Same(Current(), undoStates.back()));
-        redoStates.push_back(before);
-        undoStates.pop_back();
+        ASSERT_TRUE(Same(Current(), from.back()));
+        to.push_back(before);
+        from.pop_back();
     }
-    void RedoStep() {
-        const State before = Current();
-        Redo(*show);
-        if (redoStates.empty()) {
-            ASSERT_TRUE(Same(Current(), before));
-            return;
-        }
-        ASSERT_TRUE(Same(Current(), redoStates.back()));
-        undoStates.push_back(before);
-        redoStates.pop_back();
-    }
+    void UndoStep() { Retrace(Undo, undoStates, redoStates); }
+    void RedoStep() { Retrace(Redo, redoStates, undoStates); }
     uint32_t Draw(uint32_t range) { return static_cast<uint32_t>(rng() % range); }
 
     void KeyStep() {
