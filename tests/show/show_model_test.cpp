@@ -41,3 +41,71 @@ TEST(ShowModel, StageWidthFollowsAspect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShowModel, GetKeyAndSetKeyIgnoreOutOfRange) {
+    auto show = std::make_unique<Show>();
+    KeyFrame k;
+    InitKeyFrame(k);
+    k.centreX = 5;
+    k.time = 42;
+    struct Case { int index, slot; } bad[] = {{128, 0}, {-1, 0}, {0, 32}, {0, -1}};
+    for (const Case& c : bad) {
+        show->SetKey(c.index, k, c.slot);
+        EXPECT_EQ(show->dirty, 0);
+        KeyFrame out;
+        InitKeyFrame(out);
+        out.time = 7;
+        show->GetKey(c.index, out, c.slot);
+        EXPECT_EQ(out.time, 7);
+    }
+    show->SetKey(127, k, 31);
+    EXPECT_EQ(show->dirty, 1);
+    KeyFrame out;
+    show->GetKey(127, out, 31);
+    EXPECT_EQ(std::memcmp(&out, &k, sizeof k), 0);
+}
+
+TEST(ShowModel, SelectPictureIsClamped) {
+    auto show = std::make_unique<Show>();
+    show->SelectPicture(5);
+    EXPECT_EQ(show->selectedPicture, 0);
+    show->pictureCount = 3;
+    show->SelectPicture(9);
+    EXPECT_EQ(show->selectedPicture, 2);
+    show->SelectPicture(-4);
+    EXPECT_EQ(show->selectedPicture, 0);
+    show->SelectPicture(1);
+    EXPECT_EQ(show->selectedPicture, 1);
+}
+
+TEST(ShowModel, ResetKeepsClipboardAndSettingsButClearsPictures) {
+    auto show = std::make_unique<Show>();
+    show->keyClipboard.time = 12;
+    show->keyClipboard.centreX = 3;
+    show->pictureCount = 2;
+    show->keyCounts[1] = 5;
+    show->brushes[1] = BrushTint;
+    show->locks[1] = 1;
+    show->dirty = 1;
+    show->changeStamp = 99;
+    show->aspect = 0.5625f;
+    show->showLength = 300;
+    show->pictureImages[1].Create(30, 20, 32);
+    show->Reset();
+    EXPECT_EQ(show->keyClipboard.time, 12);
+    EXPECT_EQ(show->keyClipboard.centreX, 3.0f);
+    EXPECT_EQ(show->pictureCount, 0);
+    EXPECT_EQ(show->keyCounts[1], 1);
+    EXPECT_EQ(show->brushes[1], BrushNormal);
+    EXPECT_EQ(show->locks[1], 0);
+    EXPECT_EQ(show->dirty, 0);
+    EXPECT_EQ(show->changeStamp, 0);
+    EXPECT_EQ(show->aspect, 0.5625f);
+    EXPECT_EQ(show->showLength, 300);
+    EXPECT_EQ(show->pictureImages[1].Width(), 8);
+    EXPECT_EQ(show->undoTop, -1);
+}
+
+}  // namespace
