@@ -5,8 +5,8 @@
 
 #define IDI_EDITOR 101
 
-#define IDC_ROTATE 106
-#define IDC_HAND 135
+#define IDC_ROTATE_ARROW 106
+#define IDC_OPEN_HAND 135
 
 /* Stage transport buttons: normal (white), pressed (grey), playing (green/red). */
 #define IDB_STOP 102
