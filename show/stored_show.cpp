@@ -1,6 +1,7 @@
 #include "show/stored_show.h"
 
 #include "platform/platform.h"
+#include "show/interpolation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -135,11 +136,6 @@ void reloadRecordPicture(Show& show, const FileSpec& file, int32_t index) {
     show.pictureCount = index + 1;
 }
 
-void moveViewsToStart(Show& show) {
-    (void)show;
-    currentFrame = 0;
-}
-
 }  // namespace
 
 int32_t StoredShowLength(const Show& show) {
@@ -254,7 +250,7 @@ int32_t Deserialise(Show& show, const void* buffer, int32_t size, bool refresh) 
     }
     if (!soundTrackFound) show.soundTrack.path[0] = '\0';
 
-    if (refresh) moveViewsToStart(show);
+    if (refresh) SetCurrentFrame(show, 0, true);
     show.changeStamp = read16(in + StoredStampOffset, reversed);
     show.undoTop = -1;
     show.dirty = 0;

@@ -241,11 +241,15 @@ TEST(StoredShow, DeserialiseClearsDirtyAndJournal) {
     show->undoTop = 5;
     show->undoCount = 6;
     show->redoCount = 2;
+    currentFrame = 50;
     ASSERT_EQ(Deserialise(*show, bytes.data(), static_cast<int32_t>(bytes.size()), false), 1);
     EXPECT_EQ(show->dirty, 0);
     EXPECT_EQ(show->undoTop, -1);
     EXPECT_EQ(show->undoCount, 0);
     EXPECT_EQ(show->redoCount, 0);
+    EXPECT_EQ(currentFrame, 50);
+    ASSERT_EQ(Deserialise(*show, bytes.data(), static_cast<int32_t>(bytes.size()), true), 1);
+    EXPECT_EQ(currentFrame, 0);
 }
 
 TEST(StoredShow, ReadingDoesNotResetLaterSlots) {
