@@ -1,0 +1,10 @@
+// Bringing the library's one Show in line with the stored show in the
+// instance data of the calling instance.
+#pragma once
+
+#include <cstdint>
+
+// The stored show of the calling instance, as GetInstanceData answered
+// (data may be null). Reading stored shows arrives with the stored format;
+// until then the Show keeps its content and is rendered as it is.
+void BringShowInLineWithInstance(const void* data, int32_t size);

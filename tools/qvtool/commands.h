@@ -1,0 +1,11 @@
+// The subcommands of qvtool. Each takes the arguments after its own name and
+// answers the process exit code.
+#pragma once
+
+struct ToolCommand {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* usage;
+};
+
+int RunPictureCommand(int argc, char** argv);
