@@ -1,6 +1,9 @@
 #include "show/stored_show.h"
 
+#include "imaging/picture_loader.h"
+#include "imaging/picture_readers.h"
 #include "platform/platform.h"
+#include "show/interpolation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -112,32 +115,22 @@ uint16_t newChangeStamp(uint16_t current) {
 
 // The one place where a stored show's pictures are read from their files.
 int32_t loadStoredPicture(Show& show, const FileSpec& file, int32_t slot) {
-    (void)show;
-    (void)file;
-    return slot;
+    return LoadPicture(show, file, slot);
 }
 
 // Record `index` always becomes slot `index`, counted: a picture that cannot
-// be read still keeps its keys, look and file reference, and shows the
-// placeholder, so that the records after it keep their slots and saving the
-// show again loses nothing.
+// be read keeps its keys, look and file reference and shows the placeholder,
+// so that the records after it keep their slots and saving the show again
+// loses nothing.
 void reloadRecordPicture(Show& show, const FileSpec& file, int32_t index) {
-    int32_t slot = loadStoredPicture(show, file, -1);
-    if (slot == index && show.pictureCount == index + 1) return;
-    // Messages were shown by the first attempt; the second one only fetches
-    // the placeholder.
-    uint8_t showErrors = show.showPicErrors;
-    show.showPicErrors = 0;
-    slot = loadStoredPicture(show, file, index);
-    show.showPicErrors = showErrors;
-    if (slot != index) show.pictureImages[index].Create(8, 8, 32);
+    if (loadStoredPicture(show, file, -1) == index && show.pictureCount == index + 1) return;
+    Raster placeholder(16, 16, 8);
+    Raster& image = show.pictureImages[index];
+    if (!LoadPlaceholder(placeholder, PlaceholderPicture) ||
+        !MakeSlotImage(placeholder, image, show.featherAlpha != 0, show.videoColours != 0))
+        image.Create(8, 8, 32);
     show.files[index] = file;
     show.pictureCount = index + 1;
-}
-
-void moveViewsToStart(Show& show) {
-    (void)show;
-    currentFrame = 0;
 }
 
 }  // namespace
@@ -254,7 +247,7 @@ int32_t Deserialise(Show& show, const void* buffer, int32_t size, bool refresh) 
     }
     if (!soundTrackFound) show.soundTrack.path[0] = '\0';
 
-    if (refresh) moveViewsToStart(show);
+    if (refresh) SetCurrentFrame(show, 0, true);
     show.changeStamp = read16(in + StoredStampOffset, reversed);
     show.undoTop = -1;
     show.dirty = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -241,11 +242,15 @@ TEST(StoredShow, DeserialiseClearsDirtyAndJournal) {
     show->undoTop = 5;
     show->undoCount = 6;
     show->redoCount = 2;
+    currentFrame = 50;
     ASSERT_EQ(Deserialise(*show, bytes.data(), static_cast<int32_t>(bytes.size()), false), 1);
     EXPECT_EQ(show->dirty, 0);
     EXPECT_EQ(show->undoTop, -1);
     EXPECT_EQ(show->undoCount, 0);
     EXPECT_EQ(show->redoCount, 0);
+    EXPECT_EQ(currentFrame, 50);
+    ASSERT_EQ(Deserialise(*show, bytes.data(), static_cast<int32_t>(bytes.size()), true), 1);
+    EXPECT_EQ(currentFrame, 0);
 }
 
 TEST(StoredShow, ReadingDoesNotResetLaterSlots) {
@@ -268,6 +273,50 @@ TEST(StoredShow, StampComparison) {
     EXPECT_FALSE(StoredShowChanged(*show, bytes.data(), 4));
     bytes[2] ^= 1;
     EXPECT_TRUE(StoredShowChanged(*show, bytes.data(), 4));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> shownMessages;
+void recordMessage(const char* text, int32_t) { shownMessages.push_back(text); }
+
+// A record whose picture cannot be read keeps its slot, shows the
+// placeholder and still reports the failure when messages are on.
+TEST(StoredShow, UnreadablePictureKeepsItsSlot) {
+    for (uint8_t errors : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(errors));
+        auto written = freshShow();
+        written->pictureCount = 3;
+        for (int s = 0; s < 3; ++s) {
+            SetFileSpecPath(written->files[s], s == 1 ? "Z:\\nowhere\\missing.bmp" : "");
+            written->brushes[s] = 1000 * s;
+            written->keyCounts[s] = s + 1;
+        }
+        SetFileSpecPath(written->files[0], "ab");  // too short a name to be loaded at all
+        std::vector<uint8_t> buffer(MaxStoredShowLength);
+        int32_t length = Serialise(*written, buffer.data(), MaxStoredShowLength);
+
+        auto show = freshShow();
+        show->showPicErrors = errors;
+        // A picture of an earlier show must not stay behind in slot 0.
+        show->pictureImages[0].Create(33, 33, 32);
+        shownMessages.clear();
+        PlatformSetMessageHook(recordMessage);
+        ASSERT_EQ(Deserialise(*show, buffer.data(), length, false), 1);
+        PlatformSetMessageHook(nullptr);
+        ExpectSameStoredFields(*written, *show);
+        EXPECT_EQ(show->showPicErrors, errors);
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(show->pictureImages[s].Width(), 160);
+            EXPECT_EQ(show->pictureImages[s].Height(), 120);
+            EXPECT_EQ(show->pictureImages[s].Depth(), 32);
+        }
+        std::vector<std::string> expected;
+        if (errors) expected.push_back("Can't open graphics file");
+        EXPECT_EQ(shownMessages, expected);
+    }
 }
 
 }  // namespace
