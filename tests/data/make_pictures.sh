@@ -96,4 +96,10 @@ im -seed 11 -size 200x100 plasma:fractal -type TrueColor BMP3:show_200x100.bmp
 im -size 4x3 xc:white -fill black -draw 'point 1,1' -type TrueColor BMP3:show_black_white.bmp
 im -size 5x4 'xc:rgba(10,20,30,0)' -define bmp3:alpha=true BMP3:show_transparent32.bmp
 
+# The alternative picture folder: alt/ holds a.bmp; alta.bmp is what a folder
+# named without its final separator finds.
+mkdir -p alt
+cp bmp24_7x5.bmp alt/a.bmp
+cp bmp24_3x4.bmp alta.bmp
+
 touch fixtures.stamp
