@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "resources/placeholder_art.h"
 #include "show/file_stream.h"
+#include "tests/imaging/message_box_closer.h"
 #include "tests/imaging/picture_fixtures.h"
 
 #if defined(_WIN32)
@@ -42,13 +43,6 @@ protected:
     void TearDown() override { PlatformSetMessageHook(nullptr); }
 };
 
-// Message boxes are modal on Windows; what they say is checked natively.
-#if defined(_WIN32)
-#define SKIP_WHERE_MESSAGES_ARE_MODAL() GTEST_SKIP() << "message boxes wait for a user"
-#else
-#define SKIP_WHERE_MESSAGES_ARE_MODAL() (void)0
-#endif
-
 void expectPlaceholder(const Raster& raster) {
     ASSERT_EQ(raster.Width(), 160);
     ASSERT_EQ(raster.Height(), 120);
@@ -83,7 +77,7 @@ TEST_F(PictureFile, UnreadableFileWithMessagesOffGivesThePlaceholder) {
 }
 
 TEST_F(PictureFile, MissingFileWithMessagesOnSaysSo) {
-    SKIP_WHERE_MESSAGES_ARE_MODAL();
+    MessageBoxCloser closer;
     Raster raster(5, 5, 24);
     EXPECT_EQ(raster.LoadFile(missing(), nullptr, true), LoadFailed);
     ASSERT_EQ(shown.size(), 1u);
@@ -93,7 +87,7 @@ TEST_F(PictureFile, MissingFileWithMessagesOnSaysSo) {
 }
 
 TEST_F(PictureFile, EachResultCodeHasItsMessage) {
-    SKIP_WHERE_MESSAGES_ARE_MODAL();
+    MessageBoxCloser closer;
     const struct {
         const char* file;
         const char* text;
@@ -237,7 +231,7 @@ TEST_F(PictureFile, Format2WritesNothing) {
 }
 
 TEST_F(PictureFile, SaveToAFolderThatDoesNotExistSaysSo) {
-    SKIP_WHERE_MESSAGES_ARE_MODAL();
+    MessageBoxCloser closer;
     Raster raster(3, 3, 24);
     EXPECT_FALSE(raster.SaveFile(SpecFor(ScratchPath("no-such-folder/x.bmp")), 0));
     ASSERT_EQ(shown.size(), 1u);

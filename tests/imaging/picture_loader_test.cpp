@@ -4,6 +4,7 @@
 #include "imaging/picture_loader.h"
 #include "platform/platform.h"
 #include "show/show.h"
+#include "tests/imaging/message_box_closer.h"
 #include "tests/imaging/picture_fixtures.h"
 
 #if defined(_WIN32)
@@ -46,12 +47,6 @@ protected:
 
     std::unique_ptr<Show> show;
 };
-
-#if defined(_WIN32)
-#define SKIP_WHERE_MESSAGES_ARE_MODAL() GTEST_SKIP() << "message boxes wait for a user"
-#else
-#define SKIP_WHERE_MESSAGES_ARE_MODAL() (void)0
-#endif
 
 TEST_F(LoadPictureTest, NewPictureGoesToTheFirstFreeSlotCentredAtItsSize) {
     ASSERT_EQ(load("show_200x100.bmp", -1), 0);
@@ -146,7 +141,7 @@ TEST_F(LoadPictureTest, MissingFileWithPictureErrorsOffLoadsThePlaceholder) {
 }
 
 TEST_F(LoadPictureTest, FailedLoadLeavesTheSlotUntouched) {
-    SKIP_WHERE_MESSAGES_ARE_MODAL();
+    MessageBoxCloser closer;
     show->showPicErrors = 1;
     ASSERT_EQ(load("bmp24_7x5.bmp", -1), 0);
     show->dirty = 0;
@@ -170,7 +165,7 @@ TEST_F(LoadPictureTest, ShortNamesAndSlotsOutsideTheShowDoNothing) {
 }
 
 TEST_F(LoadPictureTest, NoMemoryForTheSlotImageSaysSoAndReturns0) {
-    SKIP_WHERE_MESSAGES_ARE_MODAL();
+    MessageBoxCloser closer;
     // Granted: the scratch raster and the file's raster; refused: the slot image.
     avxHostFailAllocationsAfter(2);
     int32_t result = load("bmp24_7x5.bmp", 4);
