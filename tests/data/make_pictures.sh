@@ -58,6 +58,7 @@ im srca7x5.png -compress none -define tiff:endian=lsb -define tiff:rows-per-stri
 im srca7x5.png -compress none -define tiff:endian=msb tif_rgba_be.tif
 im src9x6.png -colorspace gray -depth 8 -compress none tif_grey.tif
 im src7x5.png -compress LZW tif_lzw.tif
+im src7x5.png -depth 16 -compress none -define tiff:endian=lsb tif_rgb16.tif
 im src50x40.png -compress none -define tiff:endian=msb -define tiff:rows-per-strip=7 tif_far_directory.tif
 reference tif_rgb_le.tif tif_rgb_be_strips.tif tif_rgba_le_strips.tif tif_rgba_be.tif tif_grey.tif \
   tif_far_directory.tif
