@@ -32,5 +32,9 @@ private:
     std::thread thread_;
 };
 #else
-class MessageBoxCloser {};
+class MessageBoxCloser {
+public:
+    MessageBoxCloser() {}
+    ~MessageBoxCloser() {}
+};
 #endif
