@@ -61,18 +61,25 @@ void SettingsPath(char* dest) {
     std::memcpy(dest + folderLength + 1 + nameLength - 5, ".ini", 5);
 }
 
+void SetSettingsText(const char* bytes, uint32_t size) {
+    std::memset(settingsText, 0, sizeof settingsText);
+    uint32_t n = size < static_cast<uint32_t>(kMaxText) ? size : kMaxText;
+    if (bytes != nullptr) std::memcpy(settingsText, bytes, n);
+    if (std::strstr(settingsText, effectName) == nullptr)
+        std::snprintf(settingsText, sizeof settingsText, "[%s]\r\n", effectName);
+}
+
 void LoadSettings() {
     char path[SettingsPathSize];
     SettingsPath(path);
-    std::memset(settingsText, 0, sizeof settingsText);
+    char bytes[SettingsTextSize];
+    uint32_t n = 0;
     std::FILE* f = std::fopen(path, "rb");
     if (f != nullptr) {
-        size_t n = std::fread(settingsText, 1, SettingsTextSize, f);
+        n = static_cast<uint32_t>(std::fread(bytes, 1, sizeof bytes, f));
         std::fclose(f);
-        settingsText[n < static_cast<size_t>(kMaxText) ? n : kMaxText] = '\0';
     }
-    if (std::strstr(settingsText, effectName) == nullptr)
-        std::snprintf(settingsText, sizeof settingsText, "[%s]\r\n", effectName);
+    SetSettingsText(bytes, n);
 }
 
 bool SaveSettings() {

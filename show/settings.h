@@ -16,6 +16,9 @@ extern bool windowsSixOrLater;
 void FindDataFolder();
 void SettingsPath(char* dest);
 void LoadSettings();
+// The settings text from a file's first bytes: at most 1023 characters, and
+// only the section line when the effect's name is nowhere in them.
+void SetSettingsText(const char* bytes, uint32_t size);
 // Returns false when the file could not be written; the old file then stays.
 bool SaveSettings();
 bool GetSetting(const char* key, const char* defaultValue, char* dest, int32_t capacity);
