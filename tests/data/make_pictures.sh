@@ -58,6 +58,7 @@ im srca7x5.png -compress none -define tiff:endian=lsb -define tiff:rows-per-stri
 im srca7x5.png -compress none -define tiff:endian=msb tif_rgba_be.tif
 im src9x6.png -colorspace gray -depth 8 -compress none tif_grey.tif
 im src7x5.png -compress LZW tif_lzw.tif
+im src7x5.png -depth 16 -compress none -define tiff:endian=lsb tif_rgb16.tif
 im src50x40.png -compress none -define tiff:endian=msb -define tiff:rows-per-strip=7 tif_far_directory.tif
 reference tif_rgb_le.tif tif_rgb_be_strips.tif tif_rgba_le_strips.tif tif_rgba_be.tif tif_grey.tif \
   tif_far_directory.tif
@@ -95,5 +96,11 @@ reference jpg_baseline.jpg jpg_progressive.jpg jpg_grey.jpg jpg_width3.jpg jpg_4
 im -seed 11 -size 200x100 plasma:fractal -type TrueColor BMP3:show_200x100.bmp
 im -size 4x3 xc:white -fill black -draw 'point 1,1' -type TrueColor BMP3:show_black_white.bmp
 im -size 5x4 'xc:rgba(10,20,30,0)' -define bmp3:alpha=true BMP3:show_transparent32.bmp
+
+# The alternative picture folder: alt/ holds a.bmp; alta.bmp is what a folder
+# named without its final separator finds.
+mkdir -p alt
+cp bmp24_7x5.bmp alt/a.bmp
+cp bmp24_3x4.bmp alta.bmp
 
 touch fixtures.stamp

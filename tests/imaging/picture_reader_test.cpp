@@ -135,6 +135,28 @@ TEST(PictureReaders, ColourMappedTargaShowsItsIndicesThroughTheGreyPalette) {
         }
 }
 
+TEST(PictureReaders, SixteenBitTiffSamplesAreTakenAsBytes) {
+    // Samples are read as 8-bit chunky whatever BitsPerSample says: each raster
+    // row takes the next width x 3 bytes of the strip.
+    Raster raster;
+    const std::string path = FixturePath("tif_rgb16.tif");
+    ASSERT_EQ(ReadPicture(path, raster), PictureRead);
+    ASSERT_EQ(raster.Width(), 7);
+    ASSERT_EQ(raster.Depth(), 24);
+    std::vector<uint8_t> file = ReadWholeFile(path);
+    // ImageMagick puts the single strip right after the 8-byte header.
+    ASSERT_GE(file.size(), 8u + 7 * 5 * 6);
+    ASSERT_GE(file[4] | file[5] << 8, 8 + 7 * 5 * 6);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x) {
+            const uint8_t* sample = file.data() + 8 + y * 21 + 3 * x;
+            Colour c = RasterColour(raster, x, y);
+            EXPECT_EQ(c.r, sample[0]);
+            EXPECT_EQ(c.g, sample[1]);
+            EXPECT_EQ(c.b, sample[2]);
+        }
+}
+
 TEST(PictureReaders, GreyJpegHasEqualChannels) {
     Raster raster;
     ASSERT_EQ(ReadPicture(FixturePath("jpg_grey.jpg"), raster), PictureRead);

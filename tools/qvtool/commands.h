@@ -1,6 +1,8 @@
 // The subcommands of qvtool. Each takes the arguments after its own name and
-// answers the process exit code.
+// answers the process exit code; ToolUsageError has main show its usage.
 #pragma once
+
+const int ToolUsageError = 2;
 
 struct ToolCommand {
     const char* name;
