@@ -103,3 +103,25 @@ DialogAnswer::~DialogAnswer() { join(); }
 void DialogAnswer::join() {
     if (thread_.joinable()) thread_.join();
 }
+
+bool runXdotool(const std::string& arguments) {
+    std::string command = "/usr/bin/xdotool " + arguments;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 15000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+unsigned long xWindowOf(HWND window) {
+    // Wine keeps the X window of a top-level window in this property.
+    return static_cast<unsigned long>(
+        reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window")));
+}

@@ -39,6 +39,13 @@ void pumpMessages();
 HWND findDialog(const std::string& title, const std::string& text, int timeoutMs = 15000);
 std::string itemText(HWND dialog, int item);
 
+// Starts xdotool (a program of the machine Wine runs on) with `arguments`
+// and waits for it as far as Wine lets one wait for a Unix process; false
+// when it could not be started. Tests check the effect of its events.
+bool runXdotool(const std::string& arguments);
+// The X window behind a top-level window under Wine, 0 when unknown.
+unsigned long xWindowOf(HWND window);
+
 // Runs `answer` on the found dialog from a helper thread while the test
 // thread sits in the modal call.
 class DialogAnswer {
