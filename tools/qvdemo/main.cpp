@@ -2,10 +2,13 @@
 // editor would leave it, and saves it as a show file.
 //
 //   qvdemo PICTURES OUT.qvs
+//   qvdemo --small FOLDER OUT.qvs
 //
 // PICTURES holds logo.bmp, star.tga, card.tif, panel.psd and photo.jpg; the
 // soft lens that every brush picture uses is drawn here and written by the
-// core's own writers as lens.tga and lens.bmp.
+// core's own writers as lens.tga and lens.bmp. --small writes the small
+// show the host tests render: two pictures of its own, named without a
+// folder so that the show is read from the folder it lies in.
 #include "imaging/picture_loader.h"
 #include "imaging/raster.h"
 #include "show/show.h"
@@ -13,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +49,7 @@ FileSpec specFor(const std::string& path) {
 
 // An ellipse, opaque in the middle and fading to nothing at its rim, so
 // that a brush's effect has a soft edge.
-bool writeLens(const std::string& folder) {
-    const int32_t w = 160, h = 120;
+bool writeLens(const std::string& folder, int32_t w, int32_t h, const char* tga, const char* bmp) {
     Raster lens(w, h, 32);
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* row = lens.Row(y);
@@ -58,8 +61,34 @@ bool writeLens(const std::string& folder) {
             row[4 * x + 3] = static_cast<uint8_t>(alpha * 255 + 0.5);
         }
     }
-    return lens.SaveFile(specFor(folder + "/lens.tga"), kTargaFormat) &&
-           lens.SaveFile(specFor(folder + "/lens.bmp"), kBmpFormat);
+    return lens.SaveFile(specFor(folder + "/" + tga), kTargaFormat) &&
+           lens.SaveFile(specFor(folder + "/" + bmp), kBmpFormat);
+}
+
+// A 24-bit picture of stripes and a gradient, every pixel distinct enough
+// that a misplaced sample shows.
+bool writeStripes(const std::string& path, int32_t w, int32_t h) {
+    Raster picture(w, h, 24);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* p = picture.Row(y) + 3 * x;
+            p[0] = static_cast<uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<uint8_t>((x / 4 + y / 4) % 2 ? 230 : 40);
+            p[2] = static_cast<uint8_t>(y * 255 / (h - 1));
+        }
+    return picture.SaveFile(specFor(path), kBmpFormat);
+}
+
+// Fast moves, so that the two fields of a frame differ, over a few frames.
+std::vector<Picture> smallPictures() {
+    return {
+        {"small_disc.tga", BrushBlur, 255,
+         {{0, 200, 300, 260, 200, 0, 80, EaseNone}, {7, 440, 200, 260, 200, 0, 100, EaseNone}}},
+        {"small_stripes.bmp", BrushNormal, 255,
+         {{0, 100, 120, 200, 150, 0, 0, EaseNone}, {7, 540, 360, 300, 120, 90, 40, EaseNone}}},
+        {"small_disc.bmp", BrushTint, 0x00FF8000,
+         {{0, 500, 100, 220, 220, 0, 60, EaseInOut}, {7, 120, 380, 160, 160, -45, 90, EaseInOut}}},
+    };
 }
 
 // Moves, sizes, turns and fades, each segment with its own ease.
@@ -100,30 +129,17 @@ std::vector<Picture> demoPictures() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: qvdemo PICTURES OUT.qvs\n");
-        return 2;
-    }
-    std::string folder = argv[1];
-    if (!writeLens(folder)) {
-        std::fprintf(stderr, "qvdemo: cannot write the lens pictures into %s\n", folder.c_str());
-        return 1;
-    }
-    std::unique_ptr<Show> show(new Show());
-    show->Reset();
-    show->showLength = kShowLength;
-    // Every picture's file must be there: a demonstration of placeholders helps no one.
-    show->showPicErrors = 1;
-    for (const Picture& picture : demoPictures()) {
+// Loads each picture as a new one and gives it its keys; false after a message.
+bool addPictures(Show& show, const std::string& folder, const std::vector<Picture>& pictures) {
+    for (const Picture& picture : pictures) {
         std::string path = folder + "/" + picture.file;
-        int32_t slot = LoadPicture(*show, specFor(path), -1);
-        if (slot < 0 || show->pictureCount != slot + 1) {
+        int32_t slot = LoadPicture(show, specFor(path), -1);
+        if (slot < 0 || show.pictureCount != slot + 1) {
             std::fprintf(stderr, "qvdemo: %s cannot be loaded\n", path.c_str());
-            return 1;
+            return false;
         }
-        show->brushes[slot] = picture.brush;
-        show->tintColours[slot] = picture.tint;
+        show.brushes[slot] = picture.brush;
+        show.tintColours[slot] = picture.tint;
         for (size_t k = 0; k < picture.keys.size(); ++k) {
             const Key& from = picture.keys[k];
             KeyFrame key;
@@ -136,14 +152,44 @@ int main(int argc, char** argv) {
             key.rotation = from.rotation;
             key.amount = from.amount;
             key.easeCode = from.ease;
-            show->SetKey(static_cast<int32_t>(k), key, slot);
+            show.SetKey(static_cast<int32_t>(k), key, slot);
         }
-        show->keyCounts[slot] = static_cast<int32_t>(picture.keys.size());
+        show.keyCounts[slot] = static_cast<int32_t>(picture.keys.size());
     }
-    if (!SaveShowFile(*show, specFor(argv[2]))) {
-        std::fprintf(stderr, "qvdemo: %s cannot be written\n", argv[2]);
+    return true;
+}
+
+int main(int argc, char** argv) {
+    bool small = argc == 4 && std::string(argv[1]) == "--small";
+    if (argc != 3 && !small) {
+        std::fprintf(stderr, "usage: qvdemo PICTURES OUT.qvs\n       qvdemo --small FOLDER OUT.qvs\n");
+        return 2;
+    }
+    std::string folder = argv[small ? 2 : 1];
+    const char* out = argv[small ? 3 : 2];
+    bool written = small ? writeLens(folder, 48, 36, "small_disc.tga", "small_disc.bmp") &&
+                               writeStripes(folder + "/small_stripes.bmp", 40, 30)
+                         : writeLens(folder, 160, 120, "lens.tga", "lens.bmp");
+    if (!written) {
+        std::fprintf(stderr, "qvdemo: cannot write the pictures into %s\n", folder.c_str());
         return 1;
     }
-    std::printf("qvdemo: %s: %ld pictures\n", argv[2], static_cast<long>(show->pictureCount));
+    std::unique_ptr<Show> show(new Show());
+    show->Reset();
+    show->showLength = small ? 8 : kShowLength;
+    // Every picture's file must be there: a demonstration of placeholders helps no one.
+    show->showPicErrors = 1;
+    if (!addPictures(*show, folder, small ? smallPictures() : demoPictures())) return 1;
+    if (small)
+        for (int32_t s = 0; s < show->pictureCount; ++s) {
+            const char* name = std::strrchr(show->files[s].path, '/');
+            std::string bare = name ? name + 1 : show->files[s].path;
+            SetFileSpecPath(show->files[s], bare.c_str());
+        }
+    if (!SaveShowFile(*show, specFor(out))) {
+        std::fprintf(stderr, "qvdemo: %s cannot be written\n", out);
+        return 1;
+    }
+    std::printf("qvdemo: %s: %ld pictures\n", out, static_cast<long>(show->pictureCount));
     return 0;
 }
