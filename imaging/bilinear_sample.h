@@ -1,5 +1,5 @@
-// The compositor's bilinear sample of four neighbouring 32-bit texels, all
-// four bytes at once. Two forms with the same bits: SSE2 pairs of doubles
+// The compositor's sample point walking along a row, and its bilinear
+// sample of four neighbouring 32-bit texels, all four bytes at once. Two forms with the same bits: SSE2 pairs of doubles
 // where the target has them (both builds do), plain doubles otherwise.
 // Every step is one IEEE double operation in the same order, so the forms
 // agree exactly.
@@ -98,3 +98,64 @@ inline void BlendNormalPixel(const uint8_t* p00, const uint8_t* p10, const uint8
     d[3] = 255;
 #endif
 }
+
+// The picture position (u, v) of successive target pixels along a row: each
+// step adds (du, dv), exactly as two separate additions would.
+class SampleWalk {
+public:
+    SampleWalk(double u, double v, double du, double dv, double uMax, double vMax, int32_t ph)
+#if defined(QV_SSE2_SAMPLING)
+        : uv_(_mm_set_pd(v, u)), step_(_mm_set_pd(dv, du)), high_(_mm_set_pd(vMax, uMax)),
+          height_(_mm_set1_pd(ph)) {
+    }
+#else
+        : u_(u), v_(v), du_(du), dv_(dv), uMax_(uMax), vMax_(vMax), ph_(ph) {
+    }
+#endif
+
+    // 0 <= u <= uMax and 0 <= v <= vMax.
+    bool inside() const {
+#if defined(QV_SSE2_SAMPLING)
+        const __m128d in = _mm_and_pd(_mm_cmple_pd(_mm_setzero_pd(), uv_), _mm_cmple_pd(uv_, high_));
+        return _mm_movemask_pd(in) == 3;
+#else
+        return 0 <= u_ && u_ <= uMax_ && 0 <= v_ && v_ <= vMax_;
+#endif
+    }
+
+    void advance() {
+#if defined(QV_SSE2_SAMPLING)
+        uv_ = _mm_add_pd(uv_, step_);
+#else
+        u_ += du_;
+        v_ += dv_;
+#endif
+    }
+
+    // Inside the picture: iu = trunc(u), fu = u - iu, fv = v - trunc(v) and
+    // the raster row below the sample, trunc(ph - v).
+    void locate(int32_t& iu, int32_t& rowBelow, double& fu, double& fv) const {
+#if defined(QV_SSE2_SAMPLING)
+        const __m128i whole = _mm_cvttpd_epi32(uv_);
+        const __m128d fraction = _mm_sub_pd(uv_, _mm_cvtepi32_pd(whole));
+        iu = _mm_cvtsi128_si32(whole);
+        const __m128i rows = _mm_cvttpd_epi32(_mm_sub_pd(height_, uv_));
+        rowBelow = _mm_cvtsi128_si32(_mm_shuffle_epi32(rows, 1));
+        _mm_store_sd(&fu, fraction);
+        _mm_storeh_pd(&fv, fraction);
+#else
+        iu = static_cast<int32_t>(u_);
+        fu = u_ - iu;
+        fv = v_ - static_cast<int32_t>(v_);
+        rowBelow = static_cast<int32_t>(ph_ - v_);
+#endif
+    }
+
+private:
+#if defined(QV_SSE2_SAMPLING)
+    __m128d uv_, step_, high_, height_;
+#else
+    double u_, v_, du_, dv_, uMax_, vMax_;
+    int32_t ph_;
+#endif
+};

@@ -135,7 +135,6 @@ struct Texel {
         const uint8_t* p01 = p00 + rowStep;
         return SampleBilinearByte(p00, p00 + columnStep, p01, p01 + columnStep, k, fu, fv);
     }
-
 };
 
 // Texels are located a chunk of pixels at a time, while u and v advance,
@@ -144,7 +143,8 @@ struct Texel {
 const int32_t ChunkPixels = 128;
 
 struct TexelChunk {
-    int32_t offset[ChunkPixels], columnStep[ChunkPixels], rowStep[ChunkPixels];
+    const uint8_t* p00[ChunkPixels];
+    int32_t columnStep[ChunkPixels], rowStep[ChunkPixels];
     double fu[ChunkPixels], fv[ChunkPixels];
 };
 
@@ -153,16 +153,15 @@ struct PictureTexels {
     int32_t stride;
     int32_t ph, lastColumn, dui, dvi;
 
-    void locate(TexelChunk& c, int32_t i, double u, double v) const {
-        const int32_t iu = static_cast<int32_t>(u);
-        c.fu[i] = u - iu;
-        c.fv[i] = v - static_cast<int32_t>(v);
-        const int32_t r0 = std::min(static_cast<int32_t>(ph - v), ph - 1);
+    void locate(TexelChunk& c, int32_t i, const SampleWalk& walk) const {
+        int32_t iu, rowBelow;
+        walk.locate(iu, rowBelow, c.fu[i], c.fv[i]);
+        const int32_t r0 = std::min(rowBelow, ph - 1);
         // Only a picture no taller than the neighbour distance, sampled at
         // v = 0, reaches below row 0: it stays on row 0.
         const int32_t r1 = std::max(r0 - dvi, 0);
         const int32_t c1 = std::min(iu + dui, lastColumn);
-        c.offset[i] = r0 * stride + 4 * iu;
+        c.p00[i] = base + r0 * stride + 4 * iu;
         c.rowStep[i] = (r1 - r0) * stride;
         c.columnStep[i] = 4 * (c1 - iu);
     }
@@ -199,24 +198,23 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
         }
         const int32_t yt = y / p.tm;
         uint8_t* row = target.Row(p.dh - 1 - yt);
+        SampleWalk walk(u, v, du, dv, uMax, vMax, p.ph);
         int32_t x = p.xStart;
-        while (x < p.xStop && !(0 <= u && u <= uMax && 0 <= v && v <= vMax)) {
-            u += du;
-            v += dv;
+        while (x < p.xStop && !walk.inside()) {
+            walk.advance();
             ++x;
         }
         while (x < p.xStop) {
             int32_t n = 0;
             const int32_t limit = std::min(ChunkPixels, p.xStop - x);
-            while (n < limit && 0 <= u && u <= uMax && 0 <= v && v <= vMax) {
-                texels.locate(chunk, n, u, v);
-                u += du;
-                v += dv;
+            while (n < limit && walk.inside()) {
+                texels.locate(chunk, n, walk);
+                walk.advance();
                 ++n;
             }
             for (int32_t i = 0; i < n; ++i) {
-                const Texel t = {texels.base + chunk.offset[i], chunk.columnStep[i],
-                                 chunk.rowStep[i], chunk.fu[i], chunk.fv[i]};
+                const Texel t = {chunk.p00[i], chunk.columnStep[i], chunk.rowStep[i], chunk.fu[i],
+                                 chunk.fv[i]};
                 treat(t, row + 4 * (x + i), x + i, y, yt);
             }
             x += n;
@@ -224,6 +222,73 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
         }
     }
 }
+
+// The blur's box means along a run of treated pixels. The box of pixel x
+// covers columns x - r .. min(x + r, xEnd) - 1 and rows yt - r ..
+// min(yt + r, boxBottom) - 1 (clamped into the target); the next pixel's
+// box is one column further right, so each column's sum is read once, when
+// it enters the box, and corrected when the pixel treated in it changes.
+// The sums are exact integers, so the means are those of AverageRect over
+// the target as it is at each pixel.
+class BoxMeans {
+public:
+    BoxMeans(const Raster& target, int32_t radius, int32_t xEnd, int32_t boxBottom)
+        : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
+          width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom) {}
+
+    // m holds the pixel's own bytes and keeps them when the box is empty.
+    void mean(int32_t x, int32_t y, int32_t yt, int32_t m[3]) {
+        const int32_t x0 = std::min(std::max(x - r_, 0), width_);
+        const int32_t x1 = std::min(std::min(x + r_, xEnd_), width_);
+        if (y != frameRow_ || x != nextX_) {
+            frameRow_ = y;
+            yt_ = yt;
+            y0_ = std::min(std::max(yt - r_, 0), height_);
+            y1_ = std::min(std::min(yt + r_, boxBottom_), height_);
+            wx0_ = wx1_ = x0;
+            sum_[0] = sum_[1] = sum_[2] = 0;
+        }
+        nextX_ = x + 1;
+        for (; wx0_ < x0 && wx0_ < wx1_; ++wx0_)
+            for (int k = 0; k < 3; ++k) sum_[k] -= column_[wx0_ % RingColumns][k];
+        if (wx0_ < x0) wx0_ = wx1_ = x0;
+        for (; wx1_ < x1; ++wx1_) {
+            int32_t* c = column_[wx1_ % RingColumns];
+            c[0] = c[1] = c[2] = 0;
+            const uint8_t* columnTop = top_ + 4 * wx1_;
+            for (int32_t row = y0_; row < y1_; ++row) {
+                const uint8_t* p = columnTop - static_cast<intptr_t>(row) * stride_;
+                c[0] += p[0];
+                c[1] += p[1];
+                c[2] += p[2];
+            }
+            for (int k = 0; k < 3; ++k) sum_[k] += c[k];
+        }
+        if (x1 <= x0 || y1_ <= y0_) return;
+        const int32_t area = (x1 - x0) * (y1_ - y0_);
+        for (int k = 0; k < 3; ++k) m[k] = sum_[k] / area;
+    }
+
+    // The treated pixel x of the current row went from `before` to `after`.
+    void changed(int32_t x, const int32_t before[3], const uint8_t* after) {
+        if (x < wx0_ || x >= wx1_ || yt_ < y0_ || yt_ >= y1_) return;
+        int32_t* c = column_[x % RingColumns];
+        for (int k = 0; k < 3; ++k) {
+            c[k] += after[k] - before[k];
+            sum_[k] += after[k] - before[k];
+        }
+    }
+
+private:
+    // A box is at most 2 x 15 columns wide (the radius is the amount byte / 16).
+    static const int32_t RingColumns = 32;
+    const uint8_t* top_;  // the target's top row; rows below lie at lower addresses
+    const int32_t stride_;
+    const int32_t r_, width_, height_, xEnd_, boxBottom_;
+    int32_t frameRow_ = -1, nextX_ = 0, yt_ = 0, y0_ = 0, y1_ = 0, wx0_ = 0, wx1_ = 0;
+    int32_t sum_[3] = {0, 0, 0};
+    int32_t column_[RingColumns][3];
+};
 
 int32_t Luma(const uint8_t* d) {
     return static_cast<int32_t>(LumaBlue * d[0] + LumaGreen * d[1] + LumaRed * d[2]);
@@ -276,15 +341,16 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
                              opacity, d);
         });
     } else if (brush < BrushPixelate) {
-        const int32_t r = p.a16;
-        WalkPicture(p, texels, target, [=, &target](const Texel& c, uint8_t* d, int32_t x,
-                                           int32_t, int32_t yt) {
+        BoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
+        WalkPicture(p, texels, target, [&box](const Texel& c, uint8_t* d, int32_t x, int32_t y,
+                                              int32_t yt) {
             const int32_t alpha = c.sample(3);
+            const int32_t before[3] = {d[0], d[1], d[2]};
             int32_t m[3] = {d[0], d[1], d[2]};
-            AverageRect(target, x - r, yt - r, std::min(x + r, p.xEnd),
-                        std::min(yt + r, p.boxBottom), m[0], m[1], m[2]);
+            box.mean(x, y, yt, m);
             for (int k = 0; k < 3; ++k)
                 d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
+            box.changed(x, before, d);
         });
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return true;
