@@ -10,10 +10,6 @@
 #include "tests/imaging/message_box_closer.h"
 #include "tests/imaging/picture_fixtures.h"
 
-#if defined(_WIN32)
-#include "platform/win32/module_handle.h"
-#endif
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,10 +29,6 @@ void recordMessage(const char* text, int32_t number) { shown.push_back({text, nu
 class PictureFile : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(_WIN32)
-        // The placeholder bitmap is a resource of this test program.
-        moduleHandle = GetModuleHandleA(nullptr);
-#endif
         shown.clear();
         PlatformSetMessageHook(recordMessage);
     }

@@ -7,10 +7,6 @@
 #include "tests/imaging/message_box_closer.h"
 #include "tests/imaging/picture_fixtures.h"
 
-#if defined(_WIN32)
-#include "platform/win32/module_handle.h"
-#endif
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,9 +22,6 @@ void recordMessage(const char* text, int32_t) { messages.push_back(text); }
 class LoadPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(_WIN32)
-        moduleHandle = GetModuleHandleA(nullptr);
-#endif
         show.reset(new Show);
         ASSERT_EQ(show->stageRaster.Width(), 640);
         show->videoColours = 0;
