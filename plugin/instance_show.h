@@ -5,6 +5,5 @@
 #include <cstdint>
 
 // The stored show of the calling instance, as GetInstanceData answered
-// (data may be null). Reading stored shows arrives with the stored format;
-// until then the Show keeps its content and is rendered as it is.
+// (data may be null): read when its change stamp is new.
 void BringShowInLineWithInstance(const void* data, int32_t size);
