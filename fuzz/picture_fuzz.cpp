@@ -4,7 +4,6 @@
 #include "host/avx/avx_host.h"
 #include "imaging/picture_loader.h"
 #include "imaging/raster.h"
-#include "platform/platform.h"
 #include "show/file_stream.h"
 
 #include <chrono>
@@ -41,10 +40,6 @@ struct InputFile {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const InputFile input;
-    // libFuzzer keeps reading the coverage counters of every module it has
-    // seen: one reference keeps the JPEG library mapped between pictures.
-    static void* const jpegLibrary = PlatformLoadLibrary("BrindlecotJpeg.dll");
-    (void)jpegLibrary;
     const std::string& path = input.path;
     // Large rasters are refused quickly rather than zeroed for every input.
     avxHostSetMemoryLimit(48u << 20);
