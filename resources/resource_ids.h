@@ -29,6 +29,8 @@
 #define IDB_KEY_LOCKED_YELLOW 148
 #define IDB_KEY_RED_CYAN 143
 #define IDB_KEY_RED_YELLOW 128
+/* A plain key mark on the light grey of the panels. */
+#define IDB_KEY_GREY 131
 
 #define IDB_OK_PRESSED 121
 #define IDB_OK 122

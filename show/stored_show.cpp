@@ -1,5 +1,6 @@
 #include "show/stored_show.h"
 
+#include "imaging/byte_order.h"
 #include "imaging/picture_loader.h"
 #include "imaging/picture_readers.h"
 #include "platform/platform.h"
@@ -15,21 +16,12 @@ namespace {
 // made by subtraction from the end.
 
 uint16_t read16(const uint8_t* p, bool reversed) {
-    return reversed ? static_cast<uint16_t>((p[0] << 8) | p[1])
-                    : static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return static_cast<uint16_t>(ReadUnsigned(p, 2, reversed));
 }
 
-uint32_t read32(const uint8_t* p, bool reversed) {
-    if (reversed)
-        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-               (static_cast<uint32_t>(p[2]) << 8) | p[3];
-    return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t read32(const uint8_t* p, bool reversed) { return ReadUnsigned(p, 4, reversed); }
 
-int32_t readSigned32(const uint8_t* p, bool reversed) {
-    return static_cast<int32_t>(read32(p, reversed));
-}
+int32_t readSigned32(const uint8_t* p, bool reversed) { return ReadInt(p, 4, reversed); }
 
 float readFloat(const uint8_t* p, bool reversed) {
     uint32_t bits = read32(p, reversed);

@@ -15,6 +15,8 @@ const int32_t kLabelCapacity = 256;
 void rewriteItem(HMENU bar, int32_t id, UINT state) {
     char text[MenuStringLength + 1] = "";
     GetMenuStringA(bar, static_cast<UINT>(id), text, sizeof text, MF_BYCOMMAND);
+    // Some systems fill the whole buffer without a terminator when the text is longer.
+    text[MenuStringLength] = '\0';
     ModifyMenuA(bar, static_cast<UINT>(id), MF_BYCOMMAND | MF_STRING | state,
                 static_cast<UINT_PTR>(id), text);
 }

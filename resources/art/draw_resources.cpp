@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
     keyMark(148, yellow, lockedGrey);
     keyMark(143, cyan, markRed);
     keyMark(128, yellow, markRed);
+    keyMark(131, kGround, kBlack);
 
     okButton(121, MakeRgb(160, 160, 160), MakeRgb(64, 64, 64), MakeRgb(40, 40, 40));
     okButton(122, kWhite, kBlack, kBlack);

@@ -316,10 +316,13 @@ TEST_F(KeyEditing, SortKeysIsASelectionSort) {
     SortKeys(*show, 0);
     EXPECT_EQ(Times(0), (std::vector<int32_t>{0x7FFFFFFF, 0x10000000}));
 
+    SetTimes(0, {9, 3, 1});
     show->keyCounts[0] = 500;
+    const Snapshot before = Take();
     SortKeys(*show, 0);
     SortKeys(*show, -1);
     SortKeys(*show, 32);
+    EXPECT_TRUE(Take() == before);
 }
 
 TEST_F(KeyEditing, FindKeyNearLooksThreeFramesAround) {

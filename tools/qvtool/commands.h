@@ -11,3 +11,7 @@ struct ToolCommand {
 };
 
 int RunPictureCommand(int argc, char** argv);
+int RunShowCommand(int argc, char** argv);
+int RunRenderCommand(int argc, char** argv);
+// qvtool show check: 0 when the show file is sound, 1 after naming each problem.
+int CheckShowFile(const char* path);

@@ -9,6 +9,10 @@ namespace {
 // A new subcommand is a line here and a file of its own.
 const ToolCommand kCommands[] = {
     {"picture", RunPictureCommand, "picture FILE [--out OUT.bmp|OUT.tga] [--slot]"},
+    {"show", RunShowCommand, "show dump|check SHOW.qvs\n  qvtool show state SHOW.qvs FRAME [--field]"},
+    {"render", RunRenderCommand,
+     "render SHOW.qvs --frame N [--field-type T] [--not-top] [--stage WxH] [--size WxH]\n"
+     "         [--background FILE] --out OUT.bmp"},
 };
 
 int usage(const ToolCommand* only) {
