@@ -1,5 +1,6 @@
 // A stored show from instance data or a show file: read it, write what was
 // read, and read that again; the second reading must give the same show.
+#include "fuzz/jpeg_pin.h"
 #include "show/stored_show.h"
 
 #include <cstdlib>
@@ -25,6 +26,9 @@ void checkSound(const Show& show) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A show probes the JPEG library when it is made, and records name
+    // picture files, which may be JPEG files.
+    fuzzing::PinJpegLibrary();
     static Show* first = new Show();
     static Show* second = new Show();
     static uint8_t* written = new uint8_t[MaxStoredShowLength];
