@@ -139,8 +139,23 @@ struct Buffers {
         : plane(planeBytes), counts(countBytes), row(rowBytes) {}
 };
 
+// Stores file row r of an uncompressed plane of which only the first `held`
+// bytes are kept; the rest of the row reads as zero, as past a file's end.
+void storeRawRow(Raster& raster, uint32_t r, const uint8_t* plane, uint32_t held, uint8_t* spare,
+                 uint32_t rowSamples, uint32_t bps, const ChannelTarget& t) {
+    const uint32_t start = r * rowSamples;
+    if (start <= held && rowSamples <= held - start) {
+        storeRow(raster, r, plane + start, bps, t);
+        return;
+    }
+    const uint32_t kept = start < held ? held - start : 0;
+    std::memset(spare, 0, rowSamples);
+    if (kept > 0) std::memcpy(spare, plane + start, kept);
+    storeRow(raster, r, spare, bps, t);
+}
+
 int32_t readChannels(Raster& raster, FileStream& stream, const PhotoshopImage& image,
-                     const uint8_t* colourData) {
+                     const uint8_t* colourData, uint32_t fileLength) {
     const uint32_t bps = image.bitsPerChannel / 8;
     const bool packed = image.compression == kPackBits;
     // With the checked header these fit (8192 x 3 x 8192 x 2 at most); checked all the same.
@@ -151,8 +166,12 @@ int32_t readChannels(Raster& raster, FileStream& stream, const PhotoshopImage& i
         !CheckedProduct(countEntries, 2, countBytes) || !CheckedSum(countBytes, 64, countBytes))
         return PictureNoMemory;
     const uint32_t planeBytes = planeTimesTwo / 2;
-    Buffers buffers(planeBytes, packed ? countBytes : 0, packed ? rowSamples : 0);
-    if (!buffers.plane.Bytes() || (packed && (!buffers.counts.Bytes() || !buffers.row.Bytes())))
+    // No channel brings more bytes than the file holds, so the plane is never
+    // larger than the file, whatever size the header claims: a short file
+    // claiming a large picture costs the raster and no more.
+    const uint32_t planeHeld = planeBytes < fileLength ? planeBytes : fileLength;
+    Buffers buffers(planeHeld, packed ? countBytes : 0, rowSamples);
+    if (!buffers.plane.Bytes() || !buffers.row.Bytes() || (packed && !buffers.counts.Bytes()))
         return PictureNoMemory;
     const uint8_t* counts = buffers.counts.Bytes();
     const int32_t tableBytes = static_cast<int32_t>(countEntries * 2);
@@ -171,18 +190,21 @@ int32_t readChannels(Raster& raster, FileStream& stream, const PhotoshopImage& i
             if (channelBytes > planeBytes) return PictureUnreadable;
         }
         uint8_t* plane = buffers.plane.Bytes();
-        if (!readPlane(stream, plane, channelBytes)) return PictureUnreadable;
+        if (!readPlane(stream, plane, channelBytes < planeHeld ? channelBytes : planeHeld))
+            return PictureUnreadable;
         uint32_t at = 0;
         for (uint32_t r = 0; r < image.height; ++r) {
             if (packed) {
                 uint32_t n = ReadUnsigned(counts + 2 * (ch * image.height + r), 2, true);
+                // Bytes past the plane were past the file: zeroes, which decode to zeroes.
+                const uint32_t held = at < planeHeld ? planeHeld - at : 0;
                 std::memset(buffers.row.Bytes(), 0, rowSamples);
-                UnpackBits(buffers.row.Bytes(), plane + at, static_cast<int32_t>(n),
-                           static_cast<int32_t>(rowSamples));
+                UnpackBits(buffers.row.Bytes(), plane + (held > 0 ? at : 0),
+                           static_cast<int32_t>(n < held ? n : held), static_cast<int32_t>(rowSamples));
                 at += n;
                 storeRow(raster, r, buffers.row.Bytes(), bps, target);
             } else {
-                storeRow(raster, r, plane + r * rowSamples, bps, target);
+                storeRawRow(raster, r, plane, planeHeld, buffers.row.Bytes(), rowSamples, bps, target);
             }
         }
     }
@@ -198,7 +220,9 @@ int32_t ReadPhotoshop(Raster& raster, FileStream& stream) {
     colourData.Clear();
 
     PhotoshopHeaderBytes bytes;
-    if (!stream.Seek(0, SeekStart) || stream.Read(&bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes))
+    const int32_t fileLength = stream.Length();
+    if (fileLength < 0 || !stream.Seek(0, SeekStart) ||
+        stream.Read(&bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes))
         return PictureUnreadable;
     PhotoshopImage image = decode(bytes);
     int32_t verdict = check(image);
@@ -210,5 +234,5 @@ int32_t ReadPhotoshop(Raster& raster, FileStream& stream) {
         return PictureNoMemory;
     // A bitmap-mode picture stays as created: black.
     if (image.mode == BitmapMode) return PictureRead;
-    return readChannels(raster, stream, image, colourData.Bytes());
+    return readChannels(raster, stream, image, colourData.Bytes(), static_cast<uint32_t>(fileLength));
 }

@@ -8,6 +8,14 @@ const uint8_t kEndOfImage = 0xD9;
 const uint8_t kStartOfScan = 0xDA;
 const uint8_t kDefineHuffmanTables = 0xC4;
 const size_t kMaxCodes = 256;
+// Table classes (DC 0, AC 1) and the four table slots of each.
+const uint32_t kClasses = 2;
+const uint32_t kSlots = 4;
+
+// The tables the file has defined so far; the decoder keeps no others.
+struct DefinedTables {
+    bool table[kClasses][kSlots] = {};
+};
 
 // The file as the decoder sees it: zeroes past its end.
 struct Bytes {
@@ -23,12 +31,30 @@ bool standalone(uint8_t marker) {
 bool restart(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
 // One DHT segment body: tables of a class/id byte and 16 counts, then the symbols.
-bool tablesSound(const Bytes& file, size_t at, size_t end) {
+bool tablesSound(const Bytes& file, size_t at, size_t end, DefinedTables& defined) {
     while (at < end) {
+        const uint32_t tableClass = file[at] >> 4, slot = file[at] & 15;
         size_t codes = 0;
         for (size_t i = 0; i < 16; ++i) codes += file[at + 1 + i];
         if (codes > kMaxCodes) return false;
+        if (tableClass < kClasses && slot < kSlots) defined.table[tableClass][slot] = true;
         at += 17 + codes;
+    }
+    return true;
+}
+
+// A scan header (SOS body): every table its components decode with must
+// have been defined, since this decoder's tables start out as whatever its
+// memory held. A scan of the first coefficient decodes with DC tables, one
+// of any later coefficient with AC tables.
+bool scanTablesDefined(const Bytes& file, size_t at, const DefinedTables& defined) {
+    const size_t components = file[at];
+    const uint32_t spectralStart = file[at + 1 + 2 * components];
+    const uint32_t spectralEnd = file[at + 2 + 2 * components];
+    for (size_t c = 0; c < components; ++c) {
+        const uint32_t dc = file[at + 2 + 2 * c] >> 4, ac = file[at + 2 + 2 * c] & 15;
+        if (spectralStart == 0 && dc < kSlots && !defined.table[0][dc]) return false;
+        if (spectralEnd > 0 && ac < kSlots && !defined.table[1][ac]) return false;
     }
     return true;
 }
@@ -47,6 +73,7 @@ size_t skipScan(const Bytes& file, size_t at) {
 bool HuffmanTablesSound(const uint8_t* data, size_t size) {
     const Bytes file = {data, size};
     if (size < 2 || file[0] != kMarker || file[1] != kStartOfImage) return false;
+    DefinedTables defined;
     size_t at = 2;
     while (at + 1 < size) {
         if (file[at] != kMarker) return false;
@@ -61,7 +88,8 @@ bool HuffmanTablesSound(const uint8_t* data, size_t size) {
         size_t length = static_cast<size_t>(file[at]) << 8 | file[at + 1];
         if (length < 2) return false;
         // A segment cut short is read on as zeroes, so it is checked the same way.
-        if (marker == kDefineHuffmanTables && !tablesSound(file, at + 2, at + length)) return false;
+        if (marker == kDefineHuffmanTables && !tablesSound(file, at + 2, at + length, defined)) return false;
+        if (marker == kStartOfScan && !scanTablesDefined(file, at + 2, defined)) return false;
         at += length;
         if (marker == kStartOfScan) at = skipScan(file, at);
     }

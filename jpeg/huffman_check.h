@@ -1,11 +1,13 @@
 // A look at a JPEG file's marker segments before the decoder sees it: this
 // stb_image release writes past its Huffman size table when a DHT segment
-// declares more than 256 codes, so such files are refused first.
+// declares more than 256 codes, and decodes with uninitialised tables when a
+// scan names a table no DHT segment defined, so such files are refused first.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 // True when every DHT table of the file declares at most 256 codes that lie
-// inside its segment, and every segment lies inside the file.
+// inside its segment, every scan decodes only with tables defined before
+// it, and every segment lies inside the file.
 bool HuffmanTablesSound(const uint8_t* file, size_t size);

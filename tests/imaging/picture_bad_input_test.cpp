@@ -30,6 +30,8 @@ const Crasher kCrashers[] = {
     {"bmp_palette_truncated.bmp", PictureUnreadable},
     {"bmp_truncated_header.bmp", PictureUnreadable},
     {"bmp_truncated_pixels.bmp", PictureRead},
+    {"jpg_ac_table_undefined.jpg", PictureUnreadable},  // a scan names an AC table never defined
+    {"jpg_dc_table_undefined.jpg", PictureUnreadable},  // ... a DC table never defined
     {"jpg_garbage.jpg", PictureUnreadable},
     {"jpg_huffman_overflow.jpg", PictureUnreadable},  // more than 256 codes in a table
     {"jpg_truncated.jpg", PictureRead},  // decoding errors are not reported
