@@ -1,6 +1,7 @@
 // UnpackBits with the output size taken from the input's first two bytes:
 // the decoder keeps inside both exactly sized buffers and produces the
 // first bytes of the unbounded decoding, as many as fit.
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "imaging/packbits.h"
 
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The whole decoding, written the plain way: a literal cut where the source
 // ends, a run without its byte dropped, -128 a run of 129.
@@ -48,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t produced = UnpackBits(dest.get(), source.get(), static_cast<int32_t>(sourceLength), limit);
     const std::vector<uint8_t> whole = unbounded(source.get(), sourceLength);
     const size_t expected = whole.size() < static_cast<size_t>(limit) ? whole.size() : static_cast<size_t>(limit);
-    check(produced >= 0 && static_cast<size_t>(produced) == expected);
-    check(expected == 0 || std::memcmp(dest.get(), whole.data(), expected) == 0);
+    fuzzing::Check(produced >= 0 && static_cast<size_t>(produced) == expected);
+    fuzzing::Check(expected == 0 || std::memcmp(dest.get(), whole.data(), expected) == 0);
     return 0;
 }

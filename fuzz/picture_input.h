@@ -4,6 +4,7 @@
 // the raster, and give back every working buffer it took from the host.
 #pragma once
 
+#include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_pin.h"
 #include "host/avx/avx_host.h"
 #include "imaging/raster.h"
@@ -18,10 +19,6 @@
 #include <string>
 
 namespace fuzzing {
-
-inline void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 inline uint32_t LiveHostBlocks() {
     avxHostMemoryStats stats;

@@ -1,5 +1,6 @@
 // A stored show from instance data or a show file: read it, write what was
 // read, and read that again; the second reading must give the same show.
+#include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_pin.h"
 #include "show/stored_show.h"
 
@@ -9,18 +10,14 @@
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
 void checkSound(const Show& show) {
-    check(show.pictureCount >= 0 && show.pictureCount <= MaxPictures);
+    fuzzing::Check(show.pictureCount >= 0 && show.pictureCount <= MaxPictures);
     for (int32_t s = 0; s < show.pictureCount; ++s) {
-        check(show.keyCounts[s] >= 1 && show.keyCounts[s] <= MaxKeys);
-        check(std::memchr(show.files[s].path, 0, sizeof show.files[s].path) != nullptr);
+        fuzzing::Check(show.keyCounts[s] >= 1 && show.keyCounts[s] <= MaxKeys);
+        fuzzing::Check(std::memchr(show.files[s].path, 0, sizeof show.files[s].path) != nullptr);
     }
-    check(std::memchr(show.backgroundFile.path, 0, sizeof show.backgroundFile.path) != nullptr);
-    check(std::memchr(show.soundTrack.path, 0, sizeof show.soundTrack.path) != nullptr);
+    fuzzing::Check(std::memchr(show.backgroundFile.path, 0, sizeof show.backgroundFile.path) != nullptr);
+    fuzzing::Check(std::memchr(show.soundTrack.path, 0, sizeof show.soundTrack.path) != nullptr);
 }
 
 }  // namespace
@@ -40,15 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Deserialise(*first, bytes.get(), static_cast<int32_t>(size), false)) return 0;
     checkSound(*first);
     int32_t length = Serialise(*first, written, MaxStoredShowLength);
-    check(length == StoredShowLength(*first));
+    fuzzing::Check(length == StoredShowLength(*first));
     second->Reset();
-    check(Deserialise(*second, written, length, false) == 1);
-    check(second->pictureCount == first->pictureCount);
-    check(std::strcmp(second->soundTrack.path, first->soundTrack.path) == 0);
-    for (int32_t s = 0; s < first->pictureCount; ++s) {
-        check(second->keyCounts[s] == first->keyCounts[s]);
-        check(std::memcmp(second->keys[s], first->keys[s], sizeof(KeyFrame) * first->keyCounts[s]) == 0);
-        check(std::memcmp(&second->files[s], &first->files[s], sizeof(FileSpec)) == 0);
-    }
+    fuzzing::Check(Deserialise(*second, written, length, false) == 1);
+    fuzzing::CheckSameStoredFields(*first, *second);
     return 0;
 }

@@ -1,5 +1,6 @@
 // A show built from the input, as the editor could have made it, written as
 // a stored show and read back: every stored field must come back equal.
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/jpeg_pin.h"
 #include "fuzz/picture_input.h"
@@ -11,10 +12,6 @@
 #include <string>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // A one-pixel picture that every picture record may name: reading the show
 // back then converts it instead of the far larger placeholder.
@@ -72,26 +69,6 @@ void showFrom(FuzzInput& input, Show& show) {
     }
 }
 
-void checkSameStoredFields(const Show& a, const Show& b) {
-    check(std::memcmp(&a.backgroundFile, &b.backgroundFile, sizeof(FileSpec)) == 0);
-    check(a.videoColours == b.videoColours && a.featherAlpha == b.featherAlpha);
-    // A sound track without a name is not stored at all.
-    if (FileSpecEmpty(a.soundTrack))
-        check(FileSpecEmpty(b.soundTrack));
-    else
-        check(std::memcmp(&a.soundTrack, &b.soundTrack, sizeof(FileSpec)) == 0);
-    check(a.changeStamp == b.changeStamp);
-    check(a.pictureCount == b.pictureCount);
-    for (int32_t s = 0; s < a.pictureCount; ++s) {
-        check(std::memcmp(&a.files[s], &b.files[s], sizeof(FileSpec)) == 0);
-        check(a.brushes[s] == b.brushes[s] && a.tintColours[s] == b.tintColours[s]);
-        check(a.reservedA[s] == b.reservedA[s] && a.reservedB[s] == b.reservedB[s]);
-        check(a.locks[s] == b.locks[s]);
-        check(a.keyCounts[s] == b.keyCounts[s]);
-        // Bit for bit: a NaN must come back as the same NaN.
-        check(std::memcmp(a.keys[s], b.keys[s], sizeof(KeyFrame) * static_cast<size_t>(a.keyCounts[s])) == 0);
-    }
-}
 
 }  // namespace
 
@@ -104,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     showFrom(input, *written);
     const int32_t length = Serialise(*written, buffer, MaxStoredShowLength);
-    check(length == StoredShowLength(*written) && length <= MaxStoredShowLength);
+    fuzzing::Check(length == StoredShowLength(*written) && length <= MaxStoredShowLength);
     // Exactly sized, so that reading one byte too far is caught.
     std::unique_ptr<uint8_t[]> stored(new uint8_t[static_cast<size_t>(length)]);
     std::memcpy(stored.get(), buffer, static_cast<size_t>(length));
     read->Reset();
     read->showPicErrors = 0;
-    check(Deserialise(*read, stored.get(), length, false) == 1);
-    checkSameStoredFields(*written, *read);
+    fuzzing::Check(Deserialise(*read, stored.get(), length, false) == 1);
+    fuzzing::CheckSameStoredFields(*written, *read);
     return 0;
 }

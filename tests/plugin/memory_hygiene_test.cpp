@@ -3,6 +3,7 @@
 // every format), renders and shut-down of the built plug-in.
 #include "host/avx/avx_host.h"
 #include "tests/plugin/host_frame.h"
+#include "tests/plugin/loaded_effect.h"
 #include "tests/show/stored_show_bytes.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct LoadedEffect {
-    HMODULE module = nullptr;
-    void (*shutDown)() = nullptr;
-    avxModel_v1* model = nullptr;
-    avxInstance_v1* instance = nullptr;
-
-    LoadedEffect() {
-        module = LoadLibraryA("Quorvantile.avx");
-        if (!module) return;
-        auto startUp = reinterpret_cast<int32_t (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "avxStartUp_v1")));
-        shutDown = reinterpret_cast<void (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "avxShutDown_v1")));
-        auto newModel = reinterpret_cast<avxModel_v1* (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "avxNewModel_v1")));
-        if (!startUp || !shutDown || !newModel) return;
-        startUp();
-        model = newModel();
-        if (model) instance = model->NewInstance();
-    }
-    ~LoadedEffect() {
-        if (instance) model->DeleteInstance(instance);
-        delete model;
-        if (shutDown) shutDown();
-        if (module) FreeLibrary(module);
-    }
-};
 
 avxHostMemoryStats memoryNow() {
     avxHostMemoryStats stats;

@@ -1,6 +1,7 @@
 // Renders through the built plug-in, loaded as a host loads it.
 #include "host/avx/avx_host.h"
 #include "tests/plugin/host_frame.h"
+#include "tests/plugin/loaded_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -9,34 +10,6 @@
 #include <cstring>
 
 namespace {
-
-struct LoadedEffect {
-    HMODULE module = nullptr;
-    void (*shutDown)() = nullptr;
-    avxModel_v1* model = nullptr;
-    avxInstance_v1* instance = nullptr;
-
-    LoadedEffect() {
-        module = LoadLibraryA("Quorvantile.avx");
-        if (!module) return;
-        auto startUp = reinterpret_cast<int32_t (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "avxStartUp_v1")));
-        shutDown = reinterpret_cast<void (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "avxShutDown_v1")));
-        auto newModel = reinterpret_cast<avxModel_v1* (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(module, "avxNewModel_v1")));
-        if (!startUp || !shutDown || !newModel) return;
-        startUp();
-        model = newModel();
-        if (model) instance = model->NewInstance();
-    }
-    ~LoadedEffect() {
-        if (instance) model->DeleteInstance(instance);
-        delete model;
-        if (shutDown) shutDown();
-        if (module) FreeLibrary(module);
-    }
-};
 
 TEST(Render, EmptyShowCopiesTheInputRowForRow) {
     LoadedEffect fx;

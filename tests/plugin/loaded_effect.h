@@ -1,0 +1,35 @@
+// The built plug-in, loaded, started and given one effect instance as a
+// host does, and shut down and unloaded again when it goes.
+#pragma once
+
+#include "host/avx/avx.h"
+
+#include <windows.h>
+
+struct LoadedEffect {
+    HMODULE module = nullptr;
+    void (*shutDown)() = nullptr;
+    avxModel_v1* model = nullptr;
+    avxInstance_v1* instance = nullptr;
+
+    LoadedEffect() {
+        module = LoadLibraryA("Quorvantile.avx");
+        if (!module) return;
+        auto startUp = reinterpret_cast<int32_t (*)()>(
+            reinterpret_cast<void*>(GetProcAddress(module, "avxStartUp_v1")));
+        shutDown = reinterpret_cast<void (*)()>(
+            reinterpret_cast<void*>(GetProcAddress(module, "avxShutDown_v1")));
+        auto newModel = reinterpret_cast<avxModel_v1* (*)()>(
+            reinterpret_cast<void*>(GetProcAddress(module, "avxNewModel_v1")));
+        if (!startUp || !shutDown || !newModel) return;
+        startUp();
+        model = newModel();
+        if (model) instance = model->NewInstance();
+    }
+    ~LoadedEffect() {
+        if (instance) model->DeleteInstance(instance);
+        delete model;
+        if (shutDown) shutDown();
+        if (module) FreeLibrary(module);
+    }
+};
