@@ -59,11 +59,20 @@ bool scanTablesDefined(const Bytes& file, size_t at, const DefinedTables& define
     return true;
 }
 
-// Skips entropy-coded data: to the next marker that is neither a stuffed zero nor a restart.
+// Skips entropy-coded data: to the next marker that is neither a stuffed zero
+// nor a restart. Fill bytes may come between the 0xFF and what follows it, as
+// the decoder reads them: FF FF 00 is a stuffed zero, not a marker.
 size_t skipScan(const Bytes& file, size_t at) {
     while (at + 1 < file.size) {
-        if (file[at] == kMarker && file[at + 1] != 0 && !restart(file[at + 1])) return at;
-        ++at;
+        if (file[at] != kMarker) {
+            ++at;
+            continue;
+        }
+        size_t next = at + 1;
+        while (next < file.size && file[next] == kMarker) ++next;
+        if (next >= file.size) break;
+        if (file[next] != 0 && !restart(file[next])) return next - 1;
+        at = next + 1;
     }
     return file.size;
 }

@@ -34,6 +34,7 @@ const Crasher kCrashers[] = {
     {"jpg_dc_table_undefined.jpg", PictureUnreadable},  // ... a DC table never defined
     {"jpg_garbage.jpg", PictureUnreadable},
     {"jpg_huffman_overflow.jpg", PictureUnreadable},  // more than 256 codes in a table
+    {"jpg_huffman_overflow_after_fill_bytes.jpg", PictureUnreadable},  // ... after FF FF 00 in a scan
     {"jpg_truncated.jpg", PictureRead},  // decoding errors are not reported
     {"psd_bits_1_rgb.psd", PictureUnreadable},
     {"psd_bits_32.psd", PictureUnreadable},
