@@ -3,6 +3,7 @@
 #include "platform/win32/module_handle.h"
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 TestWindow* testWindow = nullptr;
@@ -77,6 +78,19 @@ BOOL CALLBACK matchDialog(HWND window, LPARAM data) {
     return search->found ? FALSE : TRUE;
 }
 
+BOOL CALLBACK cancelDialog(HWND window, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char name[32] = "", title[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (process == GetCurrentProcessId() && std::string(name) == "#32770" && IsWindowVisible(window)) {
+        GetWindowTextA(window, title, sizeof title);
+        std::fprintf(stderr, "closing an unexpected dialog titled \"%s\"\n", title);
+        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 HWND findDialog(const std::string& title, const std::string& text, int timeoutMs) {
@@ -95,7 +109,13 @@ HWND findDialog(const std::string& title, const std::string& text, int timeoutMs
 DialogAnswer::DialogAnswer(std::string title, std::string text, std::function<void(HWND)> answer)
     : thread_([this, title, text, answer] {
           dialog_ = findDialog(title, text);
-          if (dialog_) answer(dialog_);
+          if (dialog_) {
+              answer(dialog_);
+              for (int i = 0; i < 200 && IsWindow(dialog_); ++i) Sleep(50);
+          }
+          // Whatever is still open (an unexpected message, or the dialog itself
+          // when it was not found) is cancelled, so the test fails, not hangs.
+          EnumWindows(cancelDialog, 0);
       }) {}
 
 DialogAnswer::~DialogAnswer() { join(); }

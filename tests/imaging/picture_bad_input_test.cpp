@@ -18,7 +18,8 @@ struct Crasher {
     int32_t code;
 };
 
-// Every file of tests/data/crashers (written by make_crashers.py there).
+// Every file of tests/data/crashers (written by make_crashers.py there, or
+// found by the picture fuzz target).
 const Crasher kCrashers[] = {
     {"bmp_bits_12.bmp", PictureNoMemory},          // a depth Create refuses
     {"bmp_file_size_below_offbits.bmp", PictureRead},  // nothing to read: all zero
@@ -30,6 +31,7 @@ const Crasher kCrashers[] = {
     {"bmp_truncated_header.bmp", PictureUnreadable},
     {"bmp_truncated_pixels.bmp", PictureRead},
     {"jpg_garbage.jpg", PictureUnreadable},
+    {"jpg_huffman_overflow.jpg", PictureUnreadable},  // more than 256 codes in a table
     {"jpg_truncated.jpg", PictureRead},  // decoding errors are not reported
     {"psd_bits_1_rgb.psd", PictureUnreadable},
     {"psd_bits_32.psd", PictureUnreadable},
