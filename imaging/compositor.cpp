@@ -1,5 +1,6 @@
 #include "imaging/compositor.h"
 
+#include "imaging/bilinear_sample.h"
 #include "imaging/checked_trunc.h"
 
 #include <algorithm>
@@ -122,52 +123,65 @@ bool PlacePicture(const Raster& picture, const Raster& target, const KeyFrame& s
     return true;
 }
 
-// Picture pixels addressed by raster row (bottom-up) and column.
-struct PictureTexels {
-    const uint8_t* base;
-    int32_t stride;
-    int32_t lastRow, lastColumn, dui, dvi;
+// The four neighbours of one sample, as offsets from its upper-left texel,
+// and the fractions between them.
+struct Texel {
+    const uint8_t* p00;
+    int32_t columnStep;  // to the right-hand neighbour, in bytes
+    int32_t rowStep;     // to the lower neighbour, in bytes (rows are bottom-up)
+    double fu, fv;
 
-    // The four neighbours of (u, v) and the fractions between them.
-    struct Corners {
-        const uint8_t *p00, *p10, *p01, *p11;
-        double fu, fv;
-    };
-
-    Corners locate(double u, double v) const {
-        Corners c;
-        const int32_t iu = static_cast<int32_t>(u);
-        c.fu = u - iu;
-        c.fv = v - static_cast<int32_t>(v);
-        const int32_t r0 = std::min(static_cast<int32_t>((lastRow + 1) - v), lastRow);
-        // A one-row reach past the bottom can only happen with v at 0 on a
-        // picture no taller than the neighbour distance; stay on row 0.
-        const int32_t r1 = std::max(r0 - dvi, 0);
-        const int32_t c1 = std::min(iu + dui, lastColumn);
-        const uint8_t* row0 = base + static_cast<intptr_t>(r0) * stride;
-        const uint8_t* row1 = base + static_cast<intptr_t>(r1) * stride;
-        c.p00 = row0 + 4 * iu;
-        c.p10 = row0 + 4 * c1;
-        c.p01 = row1 + 4 * iu;
-        c.p11 = row1 + 4 * c1;
-        return c;
+    int32_t sample(int k) const {
+        const uint8_t* p01 = p00 + rowStep;
+        return SampleBilinearByte(p00, p00 + columnStep, p01, p01 + columnStep, k, fu, fv);
     }
 };
 
-inline int32_t Blend(const PictureTexels::Corners& c, int k) {
-    const double top = c.p00[k] + (c.p10[k] - c.p00[k]) * c.fu;
-    const double bottom = c.p01[k] + (c.p11[k] - c.p01[k]) * c.fu;
-    return static_cast<int32_t>(top + (bottom - top) * c.fv) & 255;
-}
+// Texels are located a chunk of pixels at a time, while u and v advance,
+// then the chunk is treated pixel by pixel: the additions along the row are
+// a chain of dependent steps, and locating fills the time they take.
+const int32_t ChunkPixels = 128;
+
+struct TexelChunk {
+    const uint8_t* p00[ChunkPixels];
+    int32_t columnStep[ChunkPixels], rowStep[ChunkPixels];
+    double fu[ChunkPixels], fv[ChunkPixels];
+};
+
+struct PictureTexels {
+    const uint8_t* base;
+    int32_t stride;
+    int32_t ph, lastColumn, dui, dvi;
+
+    void locate(TexelChunk& c, int32_t i, const SampleWalk& walk) const {
+        int32_t iu, rowBelow;
+        walk.locate(iu, rowBelow, c.fu[i], c.fv[i]);
+        const int32_t r0 = std::min(rowBelow, ph - 1);
+        // Only a picture no taller than the neighbour distance, sampled at
+        // v = 0, reaches below row 0: it stays on row 0.
+        const int32_t r1 = std::max(r0 - dvi, 0);
+        const int32_t c1 = std::min(iu + dui, lastColumn);
+        c.p00[i] = base + r0 * stride + 4 * iu;
+        c.rowStep[i] = (r1 - r0) * stride;
+        c.columnStep[i] = 4 * (c1 - iu);
+    }
+};
 
 // Visits the treated pixels of the covered area, rows top to bottom and
-// pixels left to right, calling treat(texel corners, target pixel, x, y, yt).
+// pixels left to right, calling treat(texel, target pixel, x, y, yt).
 // Along a row u and v move monotonically, so the pixels that sample inside
 // the picture form one run: the walk stops when it leaves that run.
+// The placement and texels are copied so that the compiler can keep them in
+// registers: stores through byte pointers could otherwise alias them.
 template <typename Treat>
-void WalkPicture(const Placement& p, const PictureTexels& texels, Raster& target, Treat&& treat) {
+void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels, Raster& target,
+                 Treat treat) {
+    const Placement p = placement;
+    const PictureTexels texels = pictureTexels;
     const double uMax = p.pw - p.dui, vMax = p.ph - p.dvi;
     const double halfW = p.pw / 2.0, halfH = p.ph / 2.0;
+    const double du = p.du, dv = p.dv;
+    TexelChunk chunk;
     double vf = p.vf;
     for (int32_t y = p.yStart; y < p.yEnd; ++y) {
         if (p.rowStep == 2 && y % 2 == p.parity) {
@@ -179,22 +193,102 @@ void WalkPicture(const Placement& p, const PictureTexels& texels, Raster& target
         double u = halfW + p.cosT * p.uoff - p.sinT * vrel;
         double v = halfH + p.sinT * p.uoff + p.cosT * vrel;
         if (p.L < 0) {
-            u += p.du * (-p.L);
-            v += p.dv * (-p.L);
+            u += du * (-p.L);
+            v += dv * (-p.L);
         }
         const int32_t yt = y / p.tm;
         uint8_t* row = target.Row(p.dh - 1 - yt);
-        bool entered = false;
-        for (int32_t x = p.xStart; x < p.xStop; ++x, u += p.du, v += p.dv) {
-            if (!(0 <= u && u <= uMax && 0 <= v && v <= vMax)) {
-                if (entered) break;
-                continue;
+        SampleWalk walk(u, v, du, dv, uMax, vMax, p.ph);
+        int32_t x = p.xStart;
+        while (x < p.xStop && !walk.inside()) {
+            walk.advance();
+            ++x;
+        }
+        while (x < p.xStop) {
+            int32_t n = 0;
+            const int32_t limit = std::min(ChunkPixels, p.xStop - x);
+            while (n < limit && walk.inside()) {
+                texels.locate(chunk, n, walk);
+                walk.advance();
+                ++n;
             }
-            entered = true;
-            treat(texels.locate(u, v), row + 4 * x, x, y, yt);
+            for (int32_t i = 0; i < n; ++i) {
+                const Texel t = {chunk.p00[i], chunk.columnStep[i], chunk.rowStep[i], chunk.fu[i],
+                                 chunk.fv[i]};
+                treat(t, row + 4 * (x + i), x + i, y, yt);
+            }
+            x += n;
+            if (n < limit) break;
         }
     }
 }
+
+// The blur's box means along a run of treated pixels. The box of pixel x
+// covers columns x - r .. min(x + r, xEnd) - 1 and rows yt - r ..
+// min(yt + r, boxBottom) - 1 (clamped into the target); the next pixel's
+// box is one column further right, so each column's sum is read once, when
+// it enters the box, and corrected when the pixel treated in it changes.
+// The sums are exact integers, so the means are those of AverageRect over
+// the target as it is at each pixel.
+class BoxMeans {
+public:
+    BoxMeans(const Raster& target, int32_t radius, int32_t xEnd, int32_t boxBottom)
+        : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
+          width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom) {}
+
+    // m holds the pixel's own bytes and keeps them when the box is empty.
+    void mean(int32_t x, int32_t y, int32_t yt, int32_t m[3]) {
+        const int32_t x0 = std::min(std::max(x - r_, 0), width_);
+        const int32_t x1 = std::min(std::min(x + r_, xEnd_), width_);
+        if (y != frameRow_ || x != nextX_) {
+            frameRow_ = y;
+            yt_ = yt;
+            y0_ = std::min(std::max(yt - r_, 0), height_);
+            y1_ = std::min(std::min(yt + r_, boxBottom_), height_);
+            wx0_ = wx1_ = x0;
+            sum_[0] = sum_[1] = sum_[2] = 0;
+        }
+        nextX_ = x + 1;
+        for (; wx0_ < x0 && wx0_ < wx1_; ++wx0_)
+            for (int k = 0; k < 3; ++k) sum_[k] -= column_[wx0_ % RingColumns][k];
+        if (wx0_ < x0) wx0_ = wx1_ = x0;
+        for (; wx1_ < x1; ++wx1_) {
+            int32_t* c = column_[wx1_ % RingColumns];
+            c[0] = c[1] = c[2] = 0;
+            const uint8_t* columnTop = top_ + 4 * wx1_;
+            for (int32_t row = y0_; row < y1_; ++row) {
+                const uint8_t* p = columnTop - static_cast<intptr_t>(row) * stride_;
+                c[0] += p[0];
+                c[1] += p[1];
+                c[2] += p[2];
+            }
+            for (int k = 0; k < 3; ++k) sum_[k] += c[k];
+        }
+        if (x1 <= x0 || y1_ <= y0_) return;
+        const int32_t area = (x1 - x0) * (y1_ - y0_);
+        for (int k = 0; k < 3; ++k) m[k] = sum_[k] / area;
+    }
+
+    // The treated pixel x of the current row went from `before` to `after`.
+    void changed(int32_t x, const int32_t before[3], const uint8_t* after) {
+        if (x < wx0_ || x >= wx1_ || yt_ < y0_ || yt_ >= y1_) return;
+        int32_t* c = column_[x % RingColumns];
+        for (int k = 0; k < 3; ++k) {
+            c[k] += after[k] - before[k];
+            sum_[k] += after[k] - before[k];
+        }
+    }
+
+private:
+    // A box is at most 2 x 15 columns wide (the radius is the amount byte / 16).
+    static const int32_t RingColumns = 32;
+    const uint8_t* top_;  // the target's top row; rows below lie at lower addresses
+    const int32_t stride_;
+    const int32_t r_, width_, height_, xEnd_, boxBottom_;
+    int32_t frameRow_ = -1, nextX_ = 0, yt_ = 0, y0_ = 0, y1_ = 0, wx0_ = 0, wx1_ = 0;
+    int32_t sum_[3] = {0, 0, 0};
+    int32_t column_[RingColumns][3];
+};
 
 int32_t Luma(const uint8_t* d) {
     return static_cast<int32_t>(LumaBlue * d[0] + LumaGreen * d[1] + LumaRed * d[2]);
@@ -234,36 +328,36 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
     if (brush >= BrushNoColour + 1000) return true;
     Placement p;
     if (!PlacePicture(picture, target, state, fieldCode, stageWidth, stageHeight, p)) return true;
-    const PictureTexels texels = {picture.Row(0), picture.RowBytes(), p.ph - 1, p.pw - 1,
-                                  p.dui, p.dvi};
+    const PictureTexels texels = {picture.Row(0), picture.RowBytes(), p.ph, p.pw - 1, p.dui,
+                                  p.dvi};
     const int32_t a = p.a;
 
     if (brush < BrushBlur) {
         const int32_t opacity = 255 - a;
-        WalkPicture(p, texels, target, [&](const PictureTexels::Corners& c, uint8_t* d, int32_t,
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
                                            int32_t, int32_t) {
-            const int32_t w = (Blend(c, 3) * opacity) >> 8;
-            for (int k = 0; k < 3; ++k)
-                d[k] = static_cast<uint8_t>((d[k] * (255 - w) + Blend(c, k) * w) >> 8);
-            d[3] = 255;
+            const uint8_t* p01 = c.p00 + c.rowStep;
+            BlendNormalPixel(c.p00, c.p00 + c.columnStep, p01, p01 + c.columnStep, c.fu, c.fv,
+                             opacity, d);
         });
     } else if (brush < BrushPixelate) {
-        const int32_t r = p.a16;
-        WalkPicture(p, texels, target, [&](const PictureTexels::Corners& c, uint8_t* d, int32_t x,
-                                           int32_t, int32_t yt) {
-            const int32_t alpha = Blend(c, 3);
+        BoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
+        WalkPicture(p, texels, target, [&box](const Texel& c, uint8_t* d, int32_t x, int32_t y,
+                                              int32_t yt) {
+            const int32_t alpha = c.sample(3);
+            const int32_t before[3] = {d[0], d[1], d[2]};
             int32_t m[3] = {d[0], d[1], d[2]};
-            AverageRect(target, x - r, yt - r, std::min(x + r, p.xEnd),
-                        std::min(yt + r, p.boxBottom), m[0], m[1], m[2]);
+            box.mean(x, y, yt, m);
             for (int k = 0; k < 3; ++k)
                 d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
+            box.changed(x, before, d);
         });
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return true;
         const int32_t block = (3 * p.a16) / 2;
-        WalkPicture(p, texels, target, [&](const PictureTexels::Corners& c, uint8_t* d, int32_t x,
+        WalkPicture(p, texels, target, [=, &target](const Texel& c, uint8_t* d, int32_t x,
                                            int32_t y, int32_t) {
-            const int32_t alpha = Blend(c, 3);
+            const int32_t alpha = c.sample(3);
             const int32_t yb = y - y % block;
             const uint8_t* ref = target.Row(p.dh - 1 - yb / p.tm) + 4 * (x - x % block);
             const int32_t refBytes[3] = {ref[0], ref[1], ref[2]};
@@ -271,15 +365,15 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
                 d[k] = static_cast<uint8_t>((refBytes[k] * alpha + d[k] * (255 - alpha)) >> 8);
         });
     } else if (brush < BrushLighten) {
-        WalkPicture(p, texels, target, [&](const PictureTexels::Corners& c, uint8_t* d, int32_t,
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
                                            int32_t, int32_t) {
-            const int32_t keep = 255 - ((Blend(c, 3) * a) >> 8);
+            const int32_t keep = 255 - ((c.sample(3) * a) >> 8);
             for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((d[k] * keep) >> 8);
         });
     } else if (brush < BrushTint) {
-        WalkPicture(p, texels, target, [&](const PictureTexels::Corners& c, uint8_t* d, int32_t,
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
                                            int32_t, int32_t) {
-            const int32_t alpha = Blend(c, 3);
+            const int32_t alpha = c.sample(3);
             for (int k = 0; k < 3; ++k) {
                 const int32_t lifted = std::min(d[k] + a, 232);
                 d[k] = static_cast<uint8_t>((d[k] * (255 - alpha) + lifted * alpha) >> 8);
@@ -291,10 +385,10 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
         const int32_t tintBytes[3] = {tint ? (tintColour >> 16) & 255 : 256,
                                       tint ? (tintColour >> 8) & 255 : 256,
                                       tint ? tintColour & 255 : 256};
-        WalkPicture(p, texels, target, [&](const PictureTexels::Corners& c, uint8_t* d, int32_t,
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
                                            int32_t, int32_t) {
             const int32_t lum = Luma(d);
-            const int32_t w = (Blend(c, 3) * a) >> 8;
+            const int32_t w = (c.sample(3) * a) >> 8;
             for (int k = 0; k < 3; ++k)
                 d[k] = static_cast<uint8_t>((((lum * tintBytes[k]) >> 8) * w + d[k] * (255 - w)) >> 8);
         });

@@ -143,16 +143,20 @@ int32_t readChannels(Raster& raster, FileStream& stream, const PhotoshopImage& i
                      const uint8_t* colourData) {
     const uint32_t bps = image.bitsPerChannel / 8;
     const bool packed = image.compression == kPackBits;
-    // Every product below is bounded by 8192 x 8192 x 2 x 3 or 56 x 8192 x 2.
-    const uint32_t rowSamples = image.width * bps;
-    const uint32_t planeBytes = image.height * 3 * rowSamples / 2;
-    const uint32_t countEntries = image.channels * image.height;
-    Buffers buffers(planeBytes, packed ? countEntries * 2 + 64 : 0, packed ? rowSamples : 0);
+    // With the checked header these fit (8192 x 3 x 8192 x 2 at most); checked all the same.
+    uint32_t rowSamples, planeTimesTwo, countEntries, countBytes;
+    if (!CheckedProduct(image.width, bps, rowSamples) ||
+        !CheckedProduct3(image.height, 3, rowSamples, planeTimesTwo) ||
+        !CheckedProduct(image.channels, image.height, countEntries) ||
+        !CheckedProduct(countEntries, 2, countBytes) || !CheckedSum(countBytes, 64, countBytes))
+        return PictureNoMemory;
+    const uint32_t planeBytes = planeTimesTwo / 2;
+    Buffers buffers(planeBytes, packed ? countBytes : 0, packed ? rowSamples : 0);
     if (!buffers.plane.Bytes() || (packed && (!buffers.counts.Bytes() || !buffers.row.Bytes())))
         return PictureNoMemory;
     const uint8_t* counts = buffers.counts.Bytes();
-    if (packed && stream.Read(buffers.counts.Bytes(), static_cast<int32_t>(countEntries * 2)) !=
-                      static_cast<int32_t>(countEntries * 2))
+    const int32_t tableBytes = static_cast<int32_t>(countEntries * 2);
+    if (packed && stream.Read(buffers.counts.Bytes(), tableBytes) != tableBytes)
         return PictureUnreadable;
 
     const uint32_t stored = image.channels < kStoredChannels ? image.channels : kStoredChannels;

@@ -2,16 +2,13 @@
 #include "imaging/raster.h"
 
 #include "imaging/alternative_folder.h"
+#include "imaging/picture_format.h"
 #include "imaging/picture_messages.h"
 #include "imaging/picture_readers.h"
 #include "platform/platform.h"
 #include "show/file_stream.h"
 
-#include <cstring>
-
 namespace {
-
-const int32_t kTargaFormat = 1;
 
 bool openPicture(FileStream& stream, const FileSpec& picture, const FileSpec* folder) {
     if (stream.Open(picture, FileRead)) return true;
@@ -41,7 +38,7 @@ int32_t Raster::LoadFile(const FileSpec& picture, const FileSpec* folder, bool s
 }
 
 bool Raster::SaveFile(const FileSpec& spec, int32_t format) {
-    if (std::strstr(spec.path, ".TGA") || std::strstr(spec.path, ".tga")) format = kTargaFormat;
+    format = SaveFormatFor(spec.path, format);
     FileStream stream;
     if (!stream.Open(spec, FileWrite)) {
         PlatformMessageBox(CantCreatePictureMessage, NoMessageNumber);

@@ -1,13 +1,12 @@
 // Raster::WriteStream: an uncompressed Targa or BMP file of the raster.
 #include "imaging/raster.h"
 
+#include "imaging/picture_format.h"
 #include "show/file_stream.h"
 
 #include <cstring>
 
 namespace {
-
-enum PictureFormat : int32_t { BmpFormat = 0, TargaFormat = 1, NoFormat = 2 };
 
 const uint8_t kTargaTrueColour = 2;
 const uint32_t kBmpHeadersBytes = 14 + sizeof(BitmapInfoHeader);

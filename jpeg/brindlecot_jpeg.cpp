@@ -1,17 +1,21 @@
 // The stand-in JPEG library: the three entry points over stb_image's decoder.
 // Given a file name it reports the picture's size and channels, then writes
 // the picture top row first as blue-green-red bytes with the asked padding.
+#include "jpeg/huffman_check.h"
 #include "jpeg/ijl_record.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+#define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(_WIN32)
 #define IJL_EXPORT
@@ -23,10 +27,30 @@ namespace {
 
 // Marks a record that ijlInit has prepared and ijlFree has not yet released.
 const uint32_t kLiveRecord = 0x4A50454Bu;
+// Pictures of at most 8192 x 8192 come in far smaller files.
+const long kMaxFileBytes = 64L << 20;
+
+// The whole file, when it can be read and its Huffman tables are sound.
+bool readFile(const char* name, std::vector<stbi_uc>& bytes) {
+    if (name == nullptr) return false;
+    std::FILE* f = std::fopen(name, "rb");
+    if (f == nullptr) return false;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    bool ok = size > 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    std::fclose(f);
+    return ok && HuffmanTablesSound(bytes.data(), bytes.size());
+}
 
 int32_t readParameters(JPEG_CORE_PROPERTIES* record) {
     int width, height, channels;
-    if (record->JPGFile == nullptr || !stbi_info(record->JPGFile, &width, &height, &channels))
+    std::vector<stbi_uc> file;
+    if (!readFile(record->JPGFile, file) ||
+        !stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels))
         return IJL_CANNOT_READ_FILE;
     record->JPGWidth = width;
     record->JPGHeight = height;
@@ -41,9 +65,11 @@ int32_t readWholeImage(JPEG_CORE_PROPERTIES* record) {
         record->DIBWidth <= 0 || record->DIBHeight <= 0)
         return IJL_INVALID_DIB;
     if (record->DIBColor != IJL_BGR && record->DIBColor != IJL_RGB) return IJL_UNSUPPORTED_CONVERSION;
-    if (record->JPGFile == nullptr) return IJL_CANNOT_READ_FILE;
+    std::vector<stbi_uc> file;
+    if (!readFile(record->JPGFile, file)) return IJL_CANNOT_READ_FILE;
     int width, height, channels;
-    stbi_uc* decoded = stbi_load(record->JPGFile, &width, &height, &channels, grey ? 1 : 3);
+    stbi_uc* decoded =
+        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, grey ? 1 : 3);
     if (decoded == nullptr) return IJL_CANNOT_READ_FILE;
     if (width != record->DIBWidth || height != record->DIBHeight) {
         stbi_image_free(decoded);

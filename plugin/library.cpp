@@ -1,6 +1,7 @@
 #include "plugin/library.h"
 
 #include "editor/shell/fonts.h"
+#include "editor/shell/platform_routes.h"
 #include "editor/shell/window_registry.h"
 #include "platform/platform.h"
 #include "platform/win32/module_handle.h"
@@ -17,6 +18,7 @@ int32_t InitialiseLibrary(void* module, const char* name, int32_t icon) {
     moduleHandle = static_cast<HINSTANCE>(module);
     iconId = icon;
     createEditorFonts();
+    installPlatformRoutes();
     std::snprintf(effectName, sizeof effectName, "%.63s", name ? name : "");
     windowRegistry.clear();
     FindDataFolder();

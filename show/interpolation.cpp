@@ -1,5 +1,6 @@
 #include "show/interpolation.h"
 
+#include "imaging/checked_trunc.h"
 #include "show/editor_links.h"
 #include "show/show.h"
 
@@ -92,10 +93,10 @@ double EasedPosition(double u, const SegmentTiming& timing) {
 }  // namespace
 
 int32_t TruncToInt32(double value) {
+    int32_t result;
+    if (CheckedTrunc(value, result)) return result;
     if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return value > 0 ? INT32_MAX : INT32_MIN;
 }
 
 float ToStoredFloat(double value) {

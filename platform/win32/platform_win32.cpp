@@ -4,15 +4,25 @@
 #include "imaging/geometry.h"
 
 #include "platform/win32/module_handle.h"
+#include "platform/win32/platform_routes.h"
 
-#include <cstdio>
 
-HINSTANCE moduleHandle = nullptr;
+// The program's own module until the plug-in's attach hook names the DLL.
+HINSTANCE moduleHandle = GetModuleHandleA(nullptr);
 
 namespace {
 PlatformMessageHook messageHook = nullptr;
 uint32_t beeps = 0;
+EditorMessageBoxRoute editorMessageBox = nullptr;
+EditorCursorRoute editorCursor = nullptr;
+const int32_t kEditorArrowCursor = 1;
+const int32_t kEditorWaitCursor = 11;
 }  // namespace
+
+void PlatformRouteToEditor(EditorMessageBoxRoute messageBox, EditorCursorRoute setCursor) {
+    editorMessageBox = messageBox;
+    editorCursor = setCursor;
+}
 
 void PlatformSetMessageHook(PlatformMessageHook hook) { messageHook = hook; }
 
@@ -20,16 +30,11 @@ uint32_t PlatformBeepCount() { return beeps; }
 
 void PlatformMessageBox(const char* text, int32_t number) {
     if (messageHook) messageHook(text, number);
-    char message[300];
-    if (number != -9999)
-        std::snprintf(message, sizeof message, "%.255s  [ %ld ]", text, static_cast<long>(number));
-    else
-        std::snprintf(message, sizeof message, "%.255s", text);
-    MessageBoxA(GetActiveWindow(), message, "Quorvantile", MB_OK | MB_TASKMODAL);
+    if (editorMessageBox) editorMessageBox(text, number);
 }
 
 void PlatformSetCursor(CursorShape shape) {
-    SetCursor(LoadCursorA(nullptr, shape == CursorWait ? IDC_WAIT : IDC_ARROW));
+    if (editorCursor) editorCursor(shape == CursorWait ? kEditorWaitCursor : kEditorArrowCursor);
 }
 
 void PlatformBeep() {

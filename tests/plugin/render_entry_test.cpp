@@ -6,6 +6,7 @@
 #include "plugin/render_entry.h"
 #include "show/interpolation.h"
 #include "show/show.h"
+#include "show/stored_show.h"
 #include "tests/plugin/host_frame.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,38 @@ TEST(RenderEntry, EditorFetchesAlternateFramesFromLibraryOnePointFive) {
     editorActive = 0;
     currentInstance = nullptr;
     currentBounds = nullptr;
+    theShow->Reset();
+}
+
+TEST(RenderEntry, StoredShowIsReadOnlyWhenItsStampChanges) {
+    prepareShow();
+    std::vector<uint8_t> stored(InstanceDataBytes);
+    const int32_t length = Serialise(*theShow, stored.data(), static_cast<int32_t>(stored.size()));
+    ASSERT_GT(length, 0);
+    const uint16_t stamp = theShow->changeStamp;
+    theShow->Reset();
+
+    PlainInstance instance;
+    HostFrame in(64, 48, 3), out(64, 48, 0);
+    avxHostSetImages(&instance, in.image, out.image);
+    avxHostSetInstanceData(&instance, stored.data(), length);
+    avxHostCallFacts facts = WholeFrameFacts(0);
+    avxHostSetCallFacts(&instance, &facts);
+    const avxBounds bounds = {0, 0, 63, 47};
+    EXPECT_EQ(RenderFrame(&instance, &bounds), 1);
+    EXPECT_EQ(theShow->changeStamp, stamp);
+    EXPECT_EQ(theShow->pictureCount, 1);
+
+    // The same data again: the show in memory is not read anew.
+    theShow->keys[0][0].centreX = 333;
+    EXPECT_EQ(RenderFrame(&instance, &bounds), 1);
+    EXPECT_EQ(theShow->keys[0][0].centreX, 333);
+
+    // A new stamp reads it.
+    stored[StoredStampOffset] ^= 0x5A;
+    avxHostSetInstanceData(&instance, stored.data(), length);
+    EXPECT_EQ(RenderFrame(&instance, &bounds), 1);
+    EXPECT_EQ(theShow->keys[0][0].centreX, 100);
     theShow->Reset();
 }
 

@@ -94,6 +94,7 @@ TEST(EvaluateValue, SegmentEaseCodeOverridesDefault) {
         {4000, 0x10, "3.750000"},  // a positive code overrides the mode's straight line
         {1000, 0, "3.750000"},     // "In & Out" at the curve's centre
         {900, 0, "3.750000"},      // below 1000 but positive: in and out
+        {1950, 0, "8.645753"},     // speed 950 reaches "In": in-and-out would give 3.75
         {1951, 0, "8.778114"},     // speed 951 reaches "In" (p = -8.51, q = 1)
         {0.5f, 0x10, "3.750000"},  // positive code: its even bit drops the mode's line
     };

@@ -26,7 +26,7 @@ void expectOnePicture(const Show& show) {
     EXPECT_EQ(show.featherAlpha, 1);
     ASSERT_EQ(show.pictureCount, 1);
     EXPECT_EQ(show.files[0].volume, 3);
-    EXPECT_EQ(show.files[0].directory, 77);
+    EXPECT_EQ(static_cast<int32_t>(show.files[0].directory), 77);  // a packed member: compare a copy
     EXPECT_STREQ(show.files[0].path, "C:\\pics\\logo.bmp");
     EXPECT_EQ(show.brushes[0], BrushTint);
     EXPECT_EQ(show.tintColours[0], 0x00336699);

@@ -1,9 +1,11 @@
 // The subcommands of qvtool. Each takes the arguments after its own name and
-// answers the process exit code.
+// answers the process exit code; ToolUsageError has main show its usage.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+
+const int ToolUsageError = 2;
 
 struct ToolCommand {
     const char* name;

@@ -1,4 +1,5 @@
 // qvtool picture: reads a picture as the plug-in does and tells what it read.
+#include "imaging/picture_format.h"
 #include "imaging/picture_loader.h"
 #include "imaging/picture_messages.h"
 #include "imaging/raster.h"
@@ -9,8 +10,6 @@
 #include <cstring>
 
 namespace {
-
-const int32_t kBmpFormat = 0;
 
 struct PictureOptions {
     const char* file = nullptr;
@@ -39,10 +38,11 @@ FileSpec specFor(const char* path) {
     return spec;
 }
 
-bool writeBmp(Raster& raster, const char* path) {
+// BMP, or Targa when the name says so, as the plug-in saves pictures.
+bool writePicture(Raster& raster, const char* path) {
     FileStream out;
     if (!out.Open(specFor(path), FileWrite)) return false;
-    bool written = raster.WriteStream(out, kBmpFormat);
+    bool written = raster.WriteStream(out, SaveFormatFor(path, BmpFormat));
     out.Close();
     return written;
 }
@@ -61,10 +61,7 @@ void printMessage(int32_t code) {
 
 int RunPictureCommand(int argc, char** argv) {
     PictureOptions options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: qvtool picture FILE [--out OUT.bmp] [--slot]\n");
-        return 2;
-    }
+    if (!parse(argc, argv, options)) return ToolUsageError;
     FileStream stream;
     Raster raster;
     int32_t code = stream.Open(specFor(options.file), FileRead) ? raster.ReadStream(stream)
@@ -84,7 +81,7 @@ int RunPictureCommand(int argc, char** argv) {
         std::fprintf(stderr, "qvtool: no memory for the slot image\n");
         return 1;
     }
-    if (!writeBmp(options.slot ? slotImage : raster, options.out)) {
+    if (!writePicture(options.slot ? slotImage : raster, options.out)) {
         std::fprintf(stderr, "qvtool: cannot write %s\n", options.out);
         return 1;
     }

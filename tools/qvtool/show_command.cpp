@@ -17,10 +17,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: qvtool show dump SHOW.qvs\n"
-    "       qvtool show check SHOW.qvs\n"
-    "       qvtool show state SHOW.qvs FRAME [--field]\n";
 
 }  // namespace
 
@@ -90,7 +86,7 @@ int state(const char* path, const char* frameText, bool field) {
     long frame = std::strtol(frameText, &end, 10);
     if (end == frameText || *end != '\0' || frame < -1000000 || frame > 1000000) {
         std::fprintf(stderr, "qvtool: %s: not a frame number\n", frameText);
-        return 2;
+        return ToolUsageError;
     }
     return PrintShowState(path, static_cast<int32_t>(frame), field, stdout);
 }
@@ -102,12 +98,8 @@ int RunShowCommand(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[0], "check") == 0) return CheckShowFile(argv[1], stdout);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[0], "state") == 0) {
         bool field = argc == 4 && std::strcmp(argv[3], "--field") == 0;
-        if (argc == 4 && !field) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
+        if (argc == 4 && !field) return ToolUsageError;
         return state(argv[1], argv[2], field);
     }
-    std::fputs(kUsage, stderr);
-    return 2;
+    return ToolUsageError;
 }

@@ -1,0 +1,16 @@
+// The editor's live windows, one of each at most, reached through these
+// pointers (null while the window does not exist). The window procedures
+// forward to them; construction sets them, as each window's owner says.
+#pragma once
+
+class EditorWindow;
+class MainWindow;
+class StageWindow;
+class TimelineWindow;
+
+extern MainWindow* mainWindow;
+extern StageWindow* stageWindow;
+extern TimelineWindow* timelineWindow;
+// The owner of modal dialogs: the main window from the end of its
+// construction to the start of its destruction.
+extern EditorWindow* dialogOwner;

@@ -1,0 +1,45 @@
+// Short modal interactions: message boxes, the one-line text prompt and the
+// common open and save dialogs. Each runs its own message loop, so the
+// editor's windows keep painting while it is open.
+#pragma once
+
+#include "show/file_spec.h"
+
+#include <cstdint>
+#include <cstddef>
+
+class EditorWindow;
+
+// The number that means "no number to show".
+enum { NoNumber = -9999 };
+enum { MessageTextCapacity = 256, PromptTextCapacity = 80 };
+
+// The text of an information box: `text`, then "  [ number ]" unless the
+// number is NoNumber, cut to the capacity.
+void messageText(char* dest, size_t capacity, const char* text, int32_t number);
+// An information box with a single OK button, no owner and an empty caption.
+void messageBox(const char* text, int32_t number);
+// 1 Yes, 0 No, -1 otherwise (Cancel, Escape or the close box).
+int32_t askYesNoCancel(const char* text, const char* caption);
+// 1 Yes, 0 otherwise.
+int32_t askYesNo(const char* text, const char* caption);
+
+// The prompt dialog over the dialog owner: `text` comes in as the entry's
+// initial text and goes out as what the entry held when the dialog closed
+// (OK or Cancel alike), at most PromptTextCapacity - 1 characters and never
+// more than `capacity` bytes. Title and lines may be null. Answers 1.
+int32_t promptText(char* text, const char* title, const char* firstLine, const char* secondLine,
+                   int32_t capacity = PromptTextCapacity);
+
+// Turns "name|pattern|" lists into the zero-separated, double-zero-ended
+// form of the file dialogs, in place.
+void fileDialogFilter(char* filter);
+// A proposed file name loses one trailing "\"; with `clearShort`, one of
+// fewer than 4 characters (a bare "C:\") is cleared.
+void tidyProposedPath(char* path, bool clearShort);
+
+// The spec's path is the proposal and, on success, the chosen file; its
+// volume and directory id become 0. The filter is converted in place.
+bool openFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const FileSpec* folder);
+bool saveFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const char* extension,
+                    const FileSpec* folder);

@@ -1,0 +1,12 @@
+// On Windows the core's message boxes and cursors are the editor's: the
+// editor installs its functions here at start-up (the core cannot link the
+// editor). Until then messages reach only the test hook and the cursor stays.
+#pragma once
+
+#include <cstdint>
+
+typedef void (*EditorMessageBoxRoute)(const char* text, int32_t number);
+// Takes the editor's cursor codes: 1 the arrow, 11 the hourglass.
+typedef void (*EditorCursorRoute)(int32_t code);
+
+void PlatformRouteToEditor(EditorMessageBoxRoute messageBox, EditorCursorRoute setCursor);

@@ -1,0 +1,104 @@
+// The common open and save dialogs shown for real and answered from a
+// helper thread: the proposed name, the chosen file and a cancel.
+#include "editor/shell/modal_dialogs.h"
+#include "tests/editor/shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The file name field of the common dialogs.
+const int kFileNameField = 0x480;
+
+class FileDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useOwnResources();
+        CreateDirectoryA("C:\\qvdialogs", nullptr);
+        HANDLE file = CreateFileA("C:\\qvdialogs\\demo.qvs", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+    void TearDown() override {
+        DeleteFileA("C:\\qvdialogs\\demo.qvs");
+        DeleteFileA("C:\\qvdialogs\\new.qvs");
+        RemoveDirectoryA("C:\\qvdialogs");
+    }
+};
+
+void setSpec(FileSpec& spec, const char* path) {
+    std::memset(&spec, 0, sizeof spec);
+    spec.volume = 7;
+    spec.directory = 99;
+    std::strcpy(spec.path, path);
+}
+
+TEST_F(FileDialogsTest, OpenReturnsTheChosenFile) {
+    DialogAnswer answer("Open", "", [&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    FileSpec spec;
+    setSpec(spec, "C:\\qvdialogs\\demo.qvs");
+    char filter[] = "Show Files|*.qvs|";
+    EXPECT_TRUE(openFileDialog(nullptr, spec, filter, nullptr));
+    answer.join();
+    ASSERT_TRUE(answer.found());
+    EXPECT_STREQ(spec.path, "C:\\qvdialogs\\demo.qvs");
+    EXPECT_EQ(spec.volume, 0);
+    EXPECT_EQ(spec.directory, 0);
+    EXPECT_EQ(std::memcmp(filter, "Show Files\0*.qvs\0", 18), 0);
+}
+
+TEST_F(FileDialogsTest, CancelAnswersFalseWithTheProposalTidied) {
+    struct Case {
+        const char* proposal;
+        const char* tidied;
+    };
+    const Case cases[] = {{"C:\\", ""}, {"C:\\qvdialogs\\", "C:\\qvdialogs"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposal);
+        std::string proposed = "#";
+        DialogAnswer answer("Open", "", [&](HWND dialog) {
+            proposed = itemText(dialog, kFileNameField);
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        FileSpec spec;
+        setSpec(spec, c.proposal);
+        FileSpec folder;
+        setSpec(folder, "C:\\qvdialogs");
+        char filter[] = "All Files|*.*|";
+        EXPECT_FALSE(openFileDialog(nullptr, spec, filter, &folder));
+        answer.join();
+        ASSERT_TRUE(answer.found());
+        EXPECT_STREQ(spec.path, c.tidied);
+        EXPECT_EQ(spec.volume, 0);
+        EXPECT_EQ(spec.directory, 0);
+        if (c.tidied[0] == '\0') {
+            EXPECT_EQ(proposed, "");
+        }
+    }
+}
+
+TEST_F(FileDialogsTest, SaveAppendsTheDefaultExtension) {
+    TestWindow owner;
+    testWindow = nullptr;
+    ASSERT_TRUE(owner.create(nullptr, WindowFrame, testWindowProcedure()));
+    DialogAnswer answer("Save As", "", [&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    FileSpec spec;
+    setSpec(spec, "C:\\qvdialogs\\new\\");  // the trailing separator goes
+    char filter[] = "Show Files|*.qvs|";
+    FileSpec folder;
+    setSpec(folder, "C:\\qvdialogs");
+    EXPECT_TRUE(saveFileDialog(&owner, spec, filter, "qvs", &folder));
+    answer.join();
+    ASSERT_TRUE(answer.found());
+    EXPECT_STREQ(spec.path, "C:\\qvdialogs\\new.qvs");
+    EXPECT_EQ(spec.volume, 0);
+
+    setSpec(spec, "C:\\qvdialogs\\x.qvs");
+    EXPECT_FALSE(saveFileDialog(nullptr, spec, filter, "qvs", nullptr));  // needs an owner
+}
+
+}  // namespace
