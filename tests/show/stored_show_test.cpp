@@ -288,14 +288,11 @@ TEST(StoredShow, UnreadablePictureKeepsItsSlot) {
         PlatformSetMessageHook(nullptr);
         ExpectSameStoredFields(*written, *show);
         EXPECT_EQ(show->showPicErrors, errors);
-        // Test programs for Windows carry no placeholder resource; the plug-in does.
-        Raster placeholder;
-        if (LoadPlaceholder(placeholder, PlaceholderPicture))
-            for (int s = 0; s < 2; ++s) {
-                EXPECT_EQ(show->pictureImages[s].Width(), 160);
-                EXPECT_EQ(show->pictureImages[s].Height(), 120);
-                EXPECT_EQ(show->pictureImages[s].Depth(), 32);
-            }
+        for (int s = 0; s < 2; ++s) {
+            EXPECT_EQ(show->pictureImages[s].Width(), 160);
+            EXPECT_EQ(show->pictureImages[s].Height(), 120);
+            EXPECT_EQ(show->pictureImages[s].Depth(), 32);
+        }
         std::vector<std::string> expected;
         if (errors) expected.push_back("Can't open graphics file");
         EXPECT_EQ(shownMessages, expected);
