@@ -19,8 +19,13 @@ TestWindow::~TestWindow() {
 int32_t TestWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     (void)lParam;
     ++messages;
-    if (scrollStep && (message == WM_HSCROLL || message == WM_VSCROLL))
+    if (scrollStep && (message == WM_HSCROLL || message == WM_VSCROLL)) {
+        if (LOWORD(wParam) == SB_THUMBTRACK) {
+            ++thumbTracks;
+            lastTrackPosition = static_cast<int16_t>(HIWORD(wParam));
+        }
         scroll(message, LOWORD(wParam), scrollStep);
+    }
     return 1;
 }
 

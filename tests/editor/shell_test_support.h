@@ -26,6 +26,8 @@ public:
     int paints = 0;
     int messages = 0;
     int32_t scrollStep = 0;
+    int thumbTracks = 0;
+    int32_t lastTrackPosition = -1;
 };
 extern TestWindow* testWindow;
 WNDPROC testWindowProcedure();
