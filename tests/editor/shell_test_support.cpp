@@ -17,8 +17,10 @@ TestWindow::~TestWindow() {
 }
 
 int32_t TestWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)lParam;
     ++messages;
+    lastMessage = message;
+    lastWParam = wParam;
+    lastLParam = lParam;
     if (scrollStep && (message == WM_HSCROLL || message == WM_VSCROLL)) {
         if (LOWORD(wParam) == SB_THUMBTRACK) {
             ++thumbTracks;
