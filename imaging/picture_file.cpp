@@ -1,10 +1,51 @@
-// Picture file reading and writing of a Raster. (Readers arrive separately.)
+// Raster::LoadFile and Raster::SaveFile: a picture file by its FileSpec.
 #include "imaging/raster.h"
 
-int32_t Raster::LoadFile(const FileSpec&, const FileSpec*, bool) { return LoadFailed; }
+#include "imaging/alternative_folder.h"
+#include "imaging/picture_format.h"
+#include "imaging/picture_messages.h"
+#include "imaging/picture_readers.h"
+#include "platform/platform.h"
+#include "show/file_stream.h"
 
-int32_t Raster::ReadStream(FileStream&) { return PictureUnreadable; }
+namespace {
 
-bool Raster::SaveFile(const FileSpec&, int32_t) { return false; }
+bool openPicture(FileStream& stream, const FileSpec& picture, const FileSpec* folder) {
+    if (stream.Open(picture, FileRead)) return true;
+    FileSpec alternative;
+    if (folder == nullptr || !AlternativePictureSpec(picture, *folder, alternative)) return false;
+    return stream.Open(alternative, FileRead);
+}
 
-bool Raster::WriteStream(FileStream&, int32_t) { return false; }
+}  // namespace
+
+int32_t Raster::LoadFile(const FileSpec& picture, const FileSpec* folder, bool showErrors) {
+    if (!header_) return LoadFailed;
+    FileStream stream;
+    bool opened = openPicture(stream, picture, folder);
+    int32_t code = opened ? ReadStream(stream) : PictureUnreadable;
+    stream.Close();
+    if (opened && code == PictureRead) return LoadLoaded;
+    if (!showErrors) {
+        LoadPlaceholder(*this, PlaceholderPicture);
+        return LoadPlaceholderUsed;
+    }
+    if (opened)
+        ShowPictureResult(code);
+    else
+        PlatformMessageBox(CantOpenPictureMessage, NoMessageNumber);
+    return LoadFailed;
+}
+
+bool Raster::SaveFile(const FileSpec& spec, int32_t format) {
+    format = SaveFormatFor(spec.path, format);
+    FileStream stream;
+    if (!stream.Open(spec, FileWrite)) {
+        PlatformMessageBox(CantCreatePictureMessage, NoMessageNumber);
+        return false;
+    }
+    bool written = WriteStream(stream, format);
+    stream.Close();
+    if (!written) PlatformMessageBox(CantWritePictureMessage, NoMessageNumber);
+    return written;
+}

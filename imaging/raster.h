@@ -42,7 +42,7 @@ enum PictureReadResult : int32_t {
 enum LoadFileResult : int32_t {
     LoadFailed = 0,
     LoadLoaded = 1,
-    LoadPlaceholder = 2,
+    LoadPlaceholderUsed = 2,
 };
 
 class Raster final {

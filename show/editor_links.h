@@ -7,6 +7,10 @@
 
 struct EditorLinks {
     // The stage window's cache of 32 interpolated states; null without a stage.
+    // SetCurrentFrame writes it and the stage edits it; KeyCurrentFrame keys
+    // from it. The document keeps no copy of its own: without a stage nobody
+    // edits the states, so KeyCurrentFrame evaluates the picture at the
+    // current frame, which is what SetCurrentFrame would have cached.
     KeyFrame* stageCache = nullptr;
     // The timeline's time scale (frames per 60 pixels); null without a timeline.
     const int32_t* timelineScale = nullptr;

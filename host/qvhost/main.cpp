@@ -2,6 +2,7 @@
 // drives it through the stand-in host library.
 #include "host/avx/avx_host.h"
 #include "host/qvhost/plugin_loader.h"
+#include "host/qvhost/render_command.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,9 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: qvhost info PLUGIN\n"
-                 "  info    load PLUGIN as a host would and print what its model describes\n");
+                 "  info    load PLUGIN as a host would and print what its model describes\n"
+                 "%s",
+                 RenderUsage);
     return 2;
 }
 
@@ -70,6 +73,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "info") == 0) {
         if (argc != 3) return usage();
         return runInfo(argv[2]);
+    }
+    if (std::strcmp(argv[1], "render") == 0) {
+        RenderOptions options;
+        std::string error;
+        if (!ParseRenderOptions(argc - 2, argv + 2, options, error)) {
+            std::fprintf(stderr, "qvhost: %s\n", error.c_str());
+            return usage();
+        }
+        return RunRender(options);
     }
     return usage();
 }

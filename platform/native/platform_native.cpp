@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 PlatformMessageHook messageHook = nullptr;
@@ -84,7 +85,19 @@ void* PlatformLoadLibrary(const char* name) {
     if (stem > 400) return nullptr;
     std::snprintf(path, sizeof path, "lib%.*s.so", static_cast<int>(stem), name);
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    return library;
+    if (library) return library;
+    // Sanitizers intercept dlopen, which then no longer sees the program's
+    // RUNPATH: look beside the program, where the build puts the library.
+    char program[512];
+    ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (n <= 0) return nullptr;
+    program[n] = '\0';
+    char* slash = std::strrchr(program, '/');
+    if (slash == nullptr) return nullptr;
+    *slash = '\0';
+    char beside[1024];
+    std::snprintf(beside, sizeof beside, "%s/%s", program, path);
+    return dlopen(beside, RTLD_NOW | RTLD_LOCAL);
 }
 
 void* PlatformLibrarySymbol(void* library, const char* name) {

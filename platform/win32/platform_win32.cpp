@@ -7,7 +7,8 @@
 #include "platform/win32/platform_routes.h"
 
 
-HINSTANCE moduleHandle = nullptr;
+// The program's own module until the plug-in's attach hook names the DLL.
+HINSTANCE moduleHandle = GetModuleHandleA(nullptr);
 
 namespace {
 PlatformMessageHook messageHook = nullptr;

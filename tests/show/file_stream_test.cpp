@@ -42,7 +42,8 @@ TEST(FileStream, WritesReadsAndSeeksFromEachOrigin) {
         FileStream out;
         ASSERT_TRUE(out.Open(spec, FileWrite));
         EXPECT_EQ(out.Write("0123456789", 10), 10);
-        EXPECT_EQ(out.Spec().directory, 77);
+        // A packed member: compare a copy, not a reference to a misaligned field.
+        EXPECT_EQ(static_cast<int32_t>(out.Spec().directory), 77);
         EXPECT_STREQ(out.Spec().path, path.c_str());
     }
     FileStream in;

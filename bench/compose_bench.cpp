@@ -1,0 +1,151 @@
+// Speed of the compositor and the frame renderer, in nanoseconds per
+// covered target pixel and milliseconds per frame.
+#include "imaging/compositor.h"
+#include "imaging/frame_renderer.h"
+#include "show/show.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace {
+
+void fillNoise(Raster& r, uint32_t seed, bool opaque) {
+    std::mt19937 rng(seed);
+    for (int32_t y = 0; y < r.Height(); ++y) {
+        uint8_t* row = r.Row(y);
+        for (int32_t x = 0; x < r.Width(); ++x) {
+            row[4 * x + 0] = static_cast<uint8_t>(rng());
+            row[4 * x + 1] = static_cast<uint8_t>(rng());
+            row[4 * x + 2] = static_cast<uint8_t>(rng());
+            row[4 * x + 3] = opaque ? 255 : 0;
+        }
+    }
+}
+
+KeyFrame placed(float x, float y, float w, float h, float rotation, float amount) {
+    KeyFrame k;
+    std::memset(&k, 0, sizeof k);
+    k.centreX = x, k.centreY = y, k.width = w, k.height = h;
+    k.rotation = rotation, k.amount = amount;
+    return k;
+}
+
+struct Coverage {
+    int64_t drawn = 0;  // pixels the picture changes
+    int64_t box = 0;    // pixels of the rectangle around them, the walk's extent
+};
+
+// Target pixels the picture covers: those whose transparent alpha a normal
+// draw turns opaque, and the rectangle around them.
+Coverage coveredPixels(const Raster& picture, const KeyFrame& state) {
+    Raster target(720, 486, 32);
+    fillNoise(target, 1, false);
+    ComposePicture(picture, target, placed(state.centreX, state.centreY, state.width,
+                                           state.height, state.rotation, 0),
+                   BrushNormal, 0, FieldWholeFrame, 720, 486);
+    Coverage c;
+    int32_t left = target.Width(), right = -1, bottom = target.Height(), top = -1;
+    for (int32_t y = 0; y < target.Height(); ++y)
+        for (int32_t x = 0; x < target.Width(); ++x)
+            if (target.Row(y)[4 * x + 3] == 255) {
+                c.drawn++;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+    if (right >= left) c.box = int64_t(right - left + 1) * (top - bottom + 1);
+    return c;
+}
+
+benchmark::Counter nanosecondsPer(benchmark::State& state, int64_t pixels) {
+    return benchmark::Counter(
+        static_cast<double>(pixels) * static_cast<double>(state.iterations()) * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void perPixel(benchmark::State& state, const Coverage& c) {
+    state.counters["ns_per_px"] = nanosecondsPer(state, c.drawn);
+    state.counters["ns_per_box_px"] = nanosecondsPer(state, c.box);
+}
+
+void perFrame(benchmark::State& state) {
+    state.counters["ms_per_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 1e-3,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A 200 x 150 picture turned by 15 degrees into a 720 x 486 frame, on a stage
+// of the frame's size; range(0) is the brush, range(1) the amount.
+void BM_ComposePicture(benchmark::State& state) {
+    Raster picture(200, 150, 32), target(720, 486, 32);
+    fillNoise(picture, 2, true);
+    fillNoise(target, 3, true);
+    const KeyFrame where = placed(360, 243, 200, 150, 15, static_cast<float>(state.range(1)));
+    const Coverage covered = coveredPixels(picture, where);
+    const int32_t brush = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        ComposePicture(picture, target, where, brush, 0x3080F0, FieldWholeFrame, 720, 486);
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, covered);
+}
+BENCHMARK(BM_ComposePicture)
+    ->ArgNames({"brush", "amount"})
+    ->Args({BrushNormal, 0})
+    ->Args({BrushNormal, 50})
+    ->Args({BrushBlur, 50})
+    ->Args({BrushBlur, 100})
+    ->Args({BrushPixelate, 50})
+    ->Args({BrushDarken, 50})
+    ->Args({BrushLighten, 50})
+    ->Args({BrushTint, 50})
+    ->Args({BrushNoColour, 50})
+    ->UseRealTime();
+
+// A show of `count` pictures of pw x ph, scattered and turned, normal brush.
+std::unique_ptr<Show> scatteredShow(int32_t count, int32_t pw, int32_t ph, int32_t frameWidth,
+                                    int32_t frameHeight) {
+    auto show = std::make_unique<Show>();
+    show->aspect = static_cast<float>(frameHeight) / frameWidth;
+    show->stageRaster.Create(StageWidthForAspect(show->aspect), 480, 32);
+    const float sw = static_cast<float>(show->stageRaster.Width());
+    const float scale = sw / frameWidth;
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<float> across(0, sw), down(0, 480), turn(-180, 180);
+    for (int32_t slot = 0; slot < count; ++slot) {
+        show->pictureImages[slot].Create(pw, ph, 32);
+        fillNoise(show->pictureImages[slot], 100 + slot, true);
+        KeyFrame& k = show->keys[slot][0];
+        k = placed(across(rng), down(rng), pw * scale, ph * scale, turn(rng), 0);
+        show->keyCounts[slot] = 1;
+    }
+    show->pictureCount = count;
+    show->backgroundRaster.Create(frameWidth, frameHeight, 32);
+    fillNoise(show->backgroundRaster, 7, true);
+    return show;
+}
+
+void composeFrames(benchmark::State& state, int32_t count, int32_t pw, int32_t ph, int32_t w,
+                   int32_t h) {
+    fetchHostFrame = nullptr;
+    auto show = scatteredShow(count, pw, ph, w, h);
+    Raster target(w, h, 32);
+    for (auto _ : state) {
+        ComposeFrame(*show, 0, FieldTypeFrame, 1, target);
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    perFrame(state);
+}
+
+void BM_ComposeFrameSD(benchmark::State& state) { composeFrames(state, 30, 200, 150, 720, 486); }
+BENCHMARK(BM_ComposeFrameSD)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ComposeFrameHD(benchmark::State& state) { composeFrames(state, 10, 480, 270, 1920, 1080); }
+BENCHMARK(BM_ComposeFrameHD)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

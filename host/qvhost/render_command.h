@@ -1,0 +1,40 @@
+// qvhost render: a stored show rendered over a clip through the plug-in,
+// call by call as a host renders an effect.
+#pragma once
+
+#include "host/qvhost/frame_io.h"
+
+#include <cstdint>
+#include <string>
+
+enum FieldHandling {
+    FieldsProgressive,  // whole frames
+    FieldsTopFirst,     // two field calls per frame, the top field first
+    FieldsBottomFirst,  // two field calls per frame, the bottom field first
+    FieldsInterlaced,   // one call per frame that renders both fields
+};
+
+struct RenderOptions {
+    std::string plugin;
+    std::string show;
+    std::string input;   // a folder of BMP frames, or "-" for raw frames on standard input
+    std::string output;  // a folder of frames, or "-" for raw frames on standard output
+    int32_t first = 0;
+    int32_t last = -1;   // -1: to the end of the clip
+    double rate = 30000.0 / 1001.0;
+    FieldHandling fields = FieldsProgressive;
+    int32_t width = 0;   // raw input only
+    int32_t height = 0;
+    int32_t total = -1;  // clip length for raw input
+    FrameFileFormat format = FrameBmp;
+    bool quiet = false;
+};
+
+extern const char* const RenderUsage;
+
+// False with a one-line `error` for a bad command line.
+bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error);
+
+// 0 when every frame was rendered, 130 when stopped by Ctrl+C, 1 on an error
+// (reported on one line).
+int RunRender(const RenderOptions& options);

@@ -1,0 +1,10 @@
+#include "imaging/byte_order.h"
+
+int32_t ReadInt(const uint8_t* bytes, int32_t count, bool bigEndian) {
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < count && i < 4; ++i) {
+        uint8_t b = bigEndian ? bytes[count - 1 - i] : bytes[i];
+        sum |= static_cast<uint32_t>(b) << (8 * i);
+    }
+    return static_cast<int32_t>(sum);
+}

@@ -1,0 +1,397 @@
+#include "imaging/compositor.h"
+
+#include "imaging/bilinear_sample.h"
+#include "imaging/checked_trunc.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Single-precision weights and amount scale: existing shows were rendered
+// with these exact values (white gives luminance 254, 50 % gives 127).
+const double LumaBlue = 0.11f;
+const double LumaGreen = 0.59f;
+const double LumaRed = 0.3f;
+const double AmountScale = 2.55f;
+const double AmountRound = 0.5f;
+const double DegreesToRadians = 0.017453292519943295;
+// The covered area's extremes start from these, not from infinities.
+const double CornerStart = 999999;
+
+// Where and how a picture lands in the target: everything the pixel walk
+// needs, computed once per call.
+struct Placement {
+    int32_t pw, ph, dh;
+    int32_t tm, rowStep, parity;
+    int32_t a, a16;
+    double cosT, sinT;
+    double vstep;
+    int32_t dui, dvi;
+    double L, Rr;
+    int32_t xStart, xStop, xEnd, yStart, yEnd, boxBottom;
+    int32_t vb;
+    double uoff, vf, du, dv;
+};
+
+bool SplitFieldCode(int32_t code, Placement& p) {
+    switch (code) {
+    case FieldWholeFrame:
+    case FieldOddRows:
+    case FieldEvenRows:
+    case FieldOddRowsOfField:
+    case FieldEvenRowsOfField:
+        p.tm = code / 100 + 1;
+        p.rowStep = (code % 100) / 10 + 1;
+        p.parity = code % 10;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// False when nothing is to be drawn: an unknown field code, an empty stage,
+// a zero size, or a state whose values cannot be turned into pixel
+// positions (NaN, infinite, or beyond the 32-bit range).
+bool PlacePicture(const Raster& picture, const Raster& target, const KeyFrame& state,
+                  int32_t fieldCode, int32_t stageWidth, int32_t stageHeight, Placement& p) {
+    if (!SplitFieldCode(fieldCode, p) || stageWidth < 1 || stageHeight < 1) return false;
+    const double X = state.centreX, Y = state.centreY, W = state.width, H = state.height;
+    const double R = state.rotation, A = state.amount;
+    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(W) || !std::isfinite(H) ||
+        !std::isfinite(R) || !std::isfinite(A) || W == 0 || H == 0)
+        return false;
+
+    if (!CheckedTrunc(A * AmountScale + AmountRound, p.a)) return false;
+    p.a = std::min(255, std::max(0, p.a));
+    p.a16 = p.a / 16;
+
+    p.pw = picture.Width();
+    p.ph = picture.Height();
+    const int32_t dw = target.Width();
+    p.dh = target.Height();
+    const double frameHeight = static_cast<double>(p.dh * p.tm);
+
+    const double theta = -R * DegreesToRadians;
+    p.cosT = std::cos(theta);
+    p.sinT = std::sin(theta);
+    const double xs = static_cast<double>(dw) / stageWidth;
+    const double ys = frameHeight / stageHeight;
+    const double ustep = (p.pw / W) * (1 / xs);
+    p.vstep = (1 / ys) * (p.ph / H);
+    if (!CheckedTrunc(std::fabs(ustep), p.dui) || !CheckedTrunc(std::fabs(0.5 * p.vstep), p.dvi))
+        return false;
+    p.dui = std::max(1, p.dui);
+    p.dvi = std::max(1, p.dvi);
+
+    const double hw = W / 2, hh = H / 2;
+    double minX = CornerStart, maxX = -CornerStart, minY = CornerStart, maxY = -CornerStart;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double dx = (corner == 1 || corner == 2) ? hw : -hw;
+        const double dy = corner >= 2 ? hh : -hh;
+        const double xr = X + p.cosT * dx - p.sinT * dy;
+        const double yr = Y + p.sinT * dx + p.cosT * dy;
+        minX = std::min(minX, xr);
+        maxX = std::max(maxX, xr);
+        minY = std::min(minY, yr);
+        maxY = std::max(maxY, yr);
+    }
+    p.L = minX * xs;
+    p.Rr = std::min((maxX + 1) * xs, static_cast<double>(dw));
+    const double top = minY * ys;
+    const double bot = std::min((maxY + 1) * ys, frameHeight);
+    if (!CheckedTrunc(std::max(p.L, 0.0), p.xStart) || !CheckedTrunc(p.Rr, p.xEnd) ||
+        !CheckedTrunc(std::max(top, 0.0), p.yStart) || !CheckedTrunc(bot, p.yEnd))
+        return false;
+    if (p.yStart >= p.yEnd) return false;
+    // First column the walk does not reach: the walk runs while x < Rr.
+    p.xStop = p.xEnd < p.Rr ? p.xEnd + 1 : p.xEnd;
+    if (!CheckedTrunc(bot / p.tm, p.boxBottom)) return false;
+
+    const double xt = X * xs, yt = Y * ys, xh = hw * xs, yh = hh * ys;
+    int32_t uIn, vIn, ub, truncL, truncTop;
+    if (!CheckedTrunc(p.L - (xt - xh), uIn) || !CheckedTrunc(uIn * ustep, ub) ||
+        !CheckedTrunc(top - (yt - yh), vIn) || !CheckedTrunc(vIn * p.vstep, p.vb) ||
+        !CheckedTrunc(p.L, truncL) || !CheckedTrunc(top, truncTop))
+        return false;
+    const double xa = (1 - std::fabs(p.L - truncL)) * ustep;
+    p.uoff = xa - p.pw / 2.0 + ub;
+    p.vf = 1 - (top - truncTop);
+    if (top < 0) p.vf += (-top) * p.vstep;
+    p.du = p.cosT * p.pw / (W * xs);
+    p.dv = p.sinT * p.pw / (W * xs);
+    return true;
+}
+
+// The four neighbours of one sample, as offsets from its upper-left texel,
+// and the fractions between them.
+struct Texel {
+    const uint8_t* p00;
+    int32_t columnStep;  // to the right-hand neighbour, in bytes
+    int32_t rowStep;     // to the lower neighbour, in bytes (rows are bottom-up)
+    double fu, fv;
+
+    int32_t sample(int k) const {
+        const uint8_t* p01 = p00 + rowStep;
+        return SampleBilinearByte(p00, p00 + columnStep, p01, p01 + columnStep, k, fu, fv);
+    }
+};
+
+// Texels are located a chunk of pixels at a time, while u and v advance,
+// then the chunk is treated pixel by pixel: the additions along the row are
+// a chain of dependent steps, and locating fills the time they take.
+const int32_t ChunkPixels = 128;
+
+struct TexelChunk {
+    const uint8_t* p00[ChunkPixels];
+    int32_t columnStep[ChunkPixels], rowStep[ChunkPixels];
+    double fu[ChunkPixels], fv[ChunkPixels];
+};
+
+struct PictureTexels {
+    const uint8_t* base;
+    int32_t stride;
+    int32_t ph, lastColumn, dui, dvi;
+
+    void locate(TexelChunk& c, int32_t i, const SampleWalk& walk) const {
+        int32_t iu, rowBelow;
+        walk.locate(iu, rowBelow, c.fu[i], c.fv[i]);
+        const int32_t r0 = std::min(rowBelow, ph - 1);
+        // Only a picture no taller than the neighbour distance, sampled at
+        // v = 0, reaches below row 0: it stays on row 0.
+        const int32_t r1 = std::max(r0 - dvi, 0);
+        const int32_t c1 = std::min(iu + dui, lastColumn);
+        c.p00[i] = base + r0 * stride + 4 * iu;
+        c.rowStep[i] = (r1 - r0) * stride;
+        c.columnStep[i] = 4 * (c1 - iu);
+    }
+};
+
+// Visits the treated pixels of the covered area, rows top to bottom and
+// pixels left to right, calling treat(texel, target pixel, x, y, yt).
+// Along a row u and v move monotonically, so the pixels that sample inside
+// the picture form one run: the walk stops when it leaves that run.
+// The placement and texels are copied so that the compiler can keep them in
+// registers: stores through byte pointers could otherwise alias them.
+template <typename Treat>
+void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels, Raster& target,
+                 Treat treat) {
+    const Placement p = placement;
+    const PictureTexels texels = pictureTexels;
+    const double uMax = p.pw - p.dui, vMax = p.ph - p.dvi;
+    const double halfW = p.pw / 2.0, halfH = p.ph / 2.0;
+    const double du = p.du, dv = p.dv;
+    TexelChunk chunk;
+    double vf = p.vf;
+    for (int32_t y = p.yStart; y < p.yEnd; ++y) {
+        if (p.rowStep == 2 && y % 2 == p.parity) {
+            vf += p.vstep;
+            continue;
+        }
+        const double vrel = vf - halfH + p.vb;
+        vf += p.vstep;
+        double u = halfW + p.cosT * p.uoff - p.sinT * vrel;
+        double v = halfH + p.sinT * p.uoff + p.cosT * vrel;
+        if (p.L < 0) {
+            u += du * (-p.L);
+            v += dv * (-p.L);
+        }
+        const int32_t yt = y / p.tm;
+        uint8_t* row = target.Row(p.dh - 1 - yt);
+        SampleWalk walk(u, v, du, dv, uMax, vMax, p.ph);
+        int32_t x = p.xStart;
+        while (x < p.xStop && !walk.inside()) {
+            walk.advance();
+            ++x;
+        }
+        while (x < p.xStop) {
+            int32_t n = 0;
+            const int32_t limit = std::min(ChunkPixels, p.xStop - x);
+            while (n < limit && walk.inside()) {
+                texels.locate(chunk, n, walk);
+                walk.advance();
+                ++n;
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                const Texel t = {chunk.p00[i], chunk.columnStep[i], chunk.rowStep[i], chunk.fu[i],
+                                 chunk.fv[i]};
+                treat(t, row + 4 * (x + i), x + i, y, yt);
+            }
+            x += n;
+            if (n < limit) break;
+        }
+    }
+}
+
+// The blur's box means along a run of treated pixels. The box of pixel x
+// covers columns x - r .. min(x + r, xEnd) - 1 and rows yt - r ..
+// min(yt + r, boxBottom) - 1 (clamped into the target); the next pixel's
+// box is one column further right, so each column's sum is read once, when
+// it enters the box, and corrected when the pixel treated in it changes.
+// The sums are exact integers, so the means are those of AverageRect over
+// the target as it is at each pixel.
+class BoxMeans {
+public:
+    BoxMeans(const Raster& target, int32_t radius, int32_t xEnd, int32_t boxBottom)
+        : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
+          width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom) {}
+
+    // m holds the pixel's own bytes and keeps them when the box is empty.
+    void mean(int32_t x, int32_t y, int32_t yt, int32_t m[3]) {
+        const int32_t x0 = std::min(std::max(x - r_, 0), width_);
+        const int32_t x1 = std::min(std::min(x + r_, xEnd_), width_);
+        if (y != frameRow_ || x != nextX_) {
+            frameRow_ = y;
+            yt_ = yt;
+            y0_ = std::min(std::max(yt - r_, 0), height_);
+            y1_ = std::min(std::min(yt + r_, boxBottom_), height_);
+            wx0_ = wx1_ = x0;
+            sum_[0] = sum_[1] = sum_[2] = 0;
+        }
+        nextX_ = x + 1;
+        for (; wx0_ < x0 && wx0_ < wx1_; ++wx0_)
+            for (int k = 0; k < 3; ++k) sum_[k] -= column_[wx0_ % RingColumns][k];
+        if (wx0_ < x0) wx0_ = wx1_ = x0;
+        for (; wx1_ < x1; ++wx1_) {
+            int32_t* c = column_[wx1_ % RingColumns];
+            c[0] = c[1] = c[2] = 0;
+            const uint8_t* columnTop = top_ + 4 * wx1_;
+            for (int32_t row = y0_; row < y1_; ++row) {
+                const uint8_t* p = columnTop - static_cast<intptr_t>(row) * stride_;
+                c[0] += p[0];
+                c[1] += p[1];
+                c[2] += p[2];
+            }
+            for (int k = 0; k < 3; ++k) sum_[k] += c[k];
+        }
+        if (x1 <= x0 || y1_ <= y0_) return;
+        const int32_t area = (x1 - x0) * (y1_ - y0_);
+        for (int k = 0; k < 3; ++k) m[k] = sum_[k] / area;
+    }
+
+    // The treated pixel x of the current row went from `before` to `after`.
+    void changed(int32_t x, const int32_t before[3], const uint8_t* after) {
+        if (x < wx0_ || x >= wx1_ || yt_ < y0_ || yt_ >= y1_) return;
+        int32_t* c = column_[x % RingColumns];
+        for (int k = 0; k < 3; ++k) {
+            c[k] += after[k] - before[k];
+            sum_[k] += after[k] - before[k];
+        }
+    }
+
+private:
+    // A box is at most 2 x 15 columns wide (the radius is the amount byte / 16).
+    static const int32_t RingColumns = 32;
+    const uint8_t* top_;  // the target's top row; rows below lie at lower addresses
+    const int32_t stride_;
+    const int32_t r_, width_, height_, xEnd_, boxBottom_;
+    int32_t frameRow_ = -1, nextX_ = 0, yt_ = 0, y0_ = 0, y1_ = 0, wx0_ = 0, wx1_ = 0;
+    int32_t sum_[3] = {0, 0, 0};
+    int32_t column_[RingColumns][3];
+};
+
+int32_t Luma(const uint8_t* d) {
+    return static_cast<int32_t>(LumaBlue * d[0] + LumaGreen * d[1] + LumaRed * d[2]);
+}
+
+}  // namespace
+
+void AverageRect(const Raster& raster, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                 int32_t& blue, int32_t& green, int32_t& red) {
+    if (!raster.Header() || raster.Depth() != 32) return;
+    const int32_t width = raster.Width(), height = raster.Height();
+    x0 = std::min(std::max(x0, 0), width);
+    y0 = std::min(std::max(y0, 0), height);
+    x1 = std::min(x1, width);
+    y1 = std::min(y1, height);
+    if (x1 <= x0 || y1 <= y0) return;
+    int64_t sum0 = 0, sum1 = 0, sum2 = 0;
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* p = raster.Row(height - 1 - y) + 4 * x0;
+        for (int32_t x = x0; x < x1; ++x, p += 4) {
+            sum0 += p[0];
+            sum1 += p[1];
+            sum2 += p[2];
+        }
+    }
+    const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
+    blue = static_cast<int32_t>(sum0 / area);
+    green = static_cast<int32_t>(sum1 / area);
+    red = static_cast<int32_t>(sum2 / area);
+}
+
+bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state, int32_t brush,
+                    int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
+                    int32_t stageHeight) {
+    if (!picture.Header() || !target.Header()) return false;
+    if (picture.Depth() != 32 || target.Depth() != 32) return false;
+    if (brush >= BrushNoColour + 1000) return true;
+    Placement p;
+    if (!PlacePicture(picture, target, state, fieldCode, stageWidth, stageHeight, p)) return true;
+    const PictureTexels texels = {picture.Row(0), picture.RowBytes(), p.ph, p.pw - 1, p.dui,
+                                  p.dvi};
+    const int32_t a = p.a;
+
+    if (brush < BrushBlur) {
+        const int32_t opacity = 255 - a;
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
+                                           int32_t, int32_t) {
+            const uint8_t* p01 = c.p00 + c.rowStep;
+            BlendNormalPixel(c.p00, c.p00 + c.columnStep, p01, p01 + c.columnStep, c.fu, c.fv,
+                             opacity, d);
+        });
+    } else if (brush < BrushPixelate) {
+        BoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
+        WalkPicture(p, texels, target, [&box](const Texel& c, uint8_t* d, int32_t x, int32_t y,
+                                              int32_t yt) {
+            const int32_t alpha = c.sample(3);
+            const int32_t before[3] = {d[0], d[1], d[2]};
+            int32_t m[3] = {d[0], d[1], d[2]};
+            box.mean(x, y, yt, m);
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
+            box.changed(x, before, d);
+        });
+    } else if (brush < BrushDarken) {
+        if (p.a16 == 0) return true;
+        const int32_t block = (3 * p.a16) / 2;
+        WalkPicture(p, texels, target, [=, &target](const Texel& c, uint8_t* d, int32_t x,
+                                           int32_t y, int32_t) {
+            const int32_t alpha = c.sample(3);
+            const int32_t yb = y - y % block;
+            const uint8_t* ref = target.Row(p.dh - 1 - yb / p.tm) + 4 * (x - x % block);
+            const int32_t refBytes[3] = {ref[0], ref[1], ref[2]};
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<uint8_t>((refBytes[k] * alpha + d[k] * (255 - alpha)) >> 8);
+        });
+    } else if (brush < BrushLighten) {
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
+                                           int32_t, int32_t) {
+            const int32_t keep = 255 - ((c.sample(3) * a) >> 8);
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((d[k] * keep) >> 8);
+        });
+    } else if (brush < BrushTint) {
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
+                                           int32_t, int32_t) {
+            const int32_t alpha = c.sample(3);
+            for (int k = 0; k < 3; ++k) {
+                const int32_t lifted = std::min(d[k] + a, 232);
+                d[k] = static_cast<uint8_t>((d[k] * (255 - alpha) + lifted * alpha) >> 8);
+            }
+        });
+    } else {
+        // Tint and no colour: the target's luminance, tinted or plain.
+        const bool tint = brush < BrushNoColour;
+        const int32_t tintBytes[3] = {tint ? (tintColour >> 16) & 255 : 256,
+                                      tint ? (tintColour >> 8) & 255 : 256,
+                                      tint ? tintColour & 255 : 256};
+        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
+                                           int32_t, int32_t) {
+            const int32_t lum = Luma(d);
+            const int32_t w = (c.sample(3) * a) >> 8;
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<uint8_t>((((lum * tintBytes[k]) >> 8) * w + d[k] * (255 - w)) >> 8);
+        });
+    }
+    return true;
+}

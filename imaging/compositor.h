@@ -1,0 +1,30 @@
+// Drawing one picture of a show into a frame: inverse mapping with rotation
+// and scale, bilinear sampling, and the blend or brush effect per pixel.
+#pragma once
+
+#include "imaging/raster.h"
+#include "show/keyframe.h"
+
+#include <cstdint>
+
+// Field codes: which frame rows are drawn and how they land in the target.
+enum FieldCode : int32_t {
+    FieldWholeFrame = 0,
+    FieldOddRows = 10,
+    FieldEvenRows = 11,
+    FieldOddRowsOfField = 110,
+    FieldEvenRowsOfField = 111,
+};
+
+// Draws `picture` (32-bit) into `target` (32-bit) as `state` places it on a
+// stage of stageWidth x stageHeight. False when either raster has no header
+// or is not 32-bit; true otherwise, also when nothing lands in the target.
+bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state, int32_t brush,
+                    int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
+                    int32_t stageHeight);
+
+// Mean of bytes 0, 1 and 2 over columns x0..x1-1 and rows y0..y1-1 counted
+// from the top of a 32-bit raster. x0 and y0 are clamped into the raster;
+// an empty rectangle leaves the outputs as they were.
+void AverageRect(const Raster& raster, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                 int32_t& blue, int32_t& green, int32_t& red);

@@ -1,0 +1,30 @@
+// One output frame of the show: the host's video behind, every picture
+// drawn over it back to front, as a whole frame, one field or both fields.
+#pragma once
+
+#include "imaging/raster.h"
+
+#include <cstdint>
+
+struct Show;
+
+enum FieldType : int32_t {
+    FieldTypeFrame = 0,   // a whole progressive frame
+    FieldTypeFirst = 1,   // one field into a field-height target
+    FieldTypeSecond = 2,  // the other field into a field-height target
+    FieldTypeBoth = 3,    // both fields of an interlaced frame, each at its own moment
+};
+
+// Puts frame `frame` of the host's video into `target`, re-created at the
+// video's size with 32 bits; 1 on success, 0 when no frame could be had.
+// The plug-in sets it; the imaging core knows nothing of the host.
+typedef int32_t (*HostFrameFetch)(int32_t frame, Raster& target);
+extern HostFrameFetch fetchHostFrame;
+
+// Composes frame `frame` into the 32-bit `target`. A negative frame takes
+// the states from the stage cache while the stage window exists (not for
+// FieldTypeBoth, which always evaluates). notTopField is 1 when the field
+// being rendered is not the top field. Field types other than 1, 2 and 3
+// draw a whole frame. Always true.
+bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
+                  Raster& target);

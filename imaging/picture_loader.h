@@ -1,0 +1,19 @@
+// Puts a picture file into a slot of the show.
+#pragma once
+
+#include "imaging/raster.h"
+#include "show/file_spec.h"
+
+#include <cstdint>
+
+struct Show;
+
+// The slot used on success; 0 when the name is shorter than 3 characters or
+// the slot's raster cannot be created; `slot` itself (-1 for a new picture)
+// when the file cannot be loaded.
+int32_t LoadPicture(Show& show, const FileSpec& picture, int32_t slot);
+
+// The 32-bit slot image of a picture read into `source`: opaque unless the
+// picture has its own alpha, a transparent outer ring, optionally feathered
+// and squeezed into video-safe colours. False when `image` cannot be created.
+bool MakeSlotImage(const Raster& source, Raster& image, bool feather, bool videoSafe);

@@ -1,0 +1,429 @@
+#include "imaging/compositor.h"
+
+#include "host/avx/avx_host.h"
+#include "tests/imaging/compose_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Pixel (column, row from the top) of a 32-bit raster.
+uint8_t* at(const Raster& r, int32_t x, int32_t yFromTop) {
+    return r.Row(r.Height() - 1 - yFromTop) + 4 * x;
+}
+
+void fill(Raster& r, uint8_t b, uint8_t g, uint8_t rd, uint8_t a) {
+    for (int32_t y = 0; y < r.Height(); ++y)
+        for (int32_t x = 0; x < r.Width(); ++x) {
+            uint8_t* p = at(r, x, y);
+            p[0] = b;
+            p[1] = g;
+            p[2] = rd;
+            p[3] = a;
+        }
+}
+
+// Every pixel different, colour bytes from position, the given alpha.
+void fillPattern(Raster& r, uint8_t alpha, uint32_t seed) {
+    for (int32_t y = 0; y < r.Height(); ++y)
+        for (int32_t x = 0; x < r.Width(); ++x) {
+            uint8_t* p = at(r, x, y);
+            p[0] = static_cast<uint8_t>(x * 7 + y * 3 + seed);
+            p[1] = static_cast<uint8_t>(x * 5 + y * 11 + seed * 3);
+            p[2] = static_cast<uint8_t>(x + y * 13 + seed * 7);
+            p[3] = alpha;
+        }
+}
+
+std::vector<uint8_t> bytesOf(const Raster& r) {
+    return std::vector<uint8_t>(r.Pixels(), r.Pixels() + r.PixelBytes());
+}
+
+KeyFrame placed(float x, float y, float w, float h, float rotation = 0, float amount = 0) {
+    KeyFrame k;
+    std::memset(&k, 0, sizeof k);
+    k.centreX = x;
+    k.centreY = y;
+    k.width = w;
+    k.height = h;
+    k.rotation = rotation;
+    k.amount = amount;
+    return k;
+}
+
+// Rows (from the top) in which any pixel differs from `before`.
+std::vector<int32_t> changedRows(const Raster& r, const std::vector<uint8_t>& before) {
+    std::vector<int32_t> rows;
+    const int32_t stride = r.RowBytes();
+    for (int32_t y = 0; y < r.Height(); ++y) {
+        int32_t row = r.Height() - 1 - y;
+        if (std::memcmp(r.Pixels() + row * stride, before.data() + row * stride, stride) != 0)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+struct Box {
+    int32_t left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int32_t count = 0;
+};
+
+Box changedBox(const Raster& r, const std::vector<uint8_t>& before) {
+    Box b;
+    for (int32_t y = 0; y < r.Height(); ++y)
+        for (int32_t x = 0; x < r.Width(); ++x) {
+            size_t offset = at(r, x, y) - r.Pixels();
+            if (std::memcmp(r.Pixels() + offset, before.data() + offset, 4) == 0) continue;
+            b.left = std::min(b.left, x);
+            b.right = std::max(b.right, x);
+            b.top = std::min(b.top, y);
+            b.bottom = std::max(b.bottom, y);
+            b.count++;
+        }
+    return b;
+}
+
+TEST(ComposePicture, OpaquePictureLandsOnItsCoveredPixels) {
+    Raster picture(100, 100, 32), target(640, 480, 32);
+    fillPattern(picture, 255, 1);
+    fillPattern(target, 77, 9);
+    const std::vector<uint8_t> before = bytesOf(target);
+    ASSERT_TRUE(ComposePicture(picture, target, placed(320, 240, 100, 100), BrushNormal, 255,
+                               FieldWholeFrame, 640, 480));
+    Box box = changedBox(target, before);
+    EXPECT_EQ(box.left, 270);
+    EXPECT_EQ(box.right, 368);
+    EXPECT_EQ(box.top, 190);
+    EXPECT_EQ(box.bottom, 288);
+    EXPECT_EQ(box.count, 99 * 99);
+    for (int32_t i = 0; i < 99; i += 7)
+        for (int32_t j = 0; j < 99; j += 5) {
+            const uint8_t* s = at(picture, j + 1, i);
+            const size_t offset = at(target, 270 + j, 190 + i) - target.Pixels();
+            const uint8_t* d = target.Pixels() + offset;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(d[k], (before[offset + k] + 254 * s[k]) >> 8) << i << "," << j;
+            ASSERT_EQ(d[3], 255);
+        }
+}
+
+TEST(ComposePicture, AmountIsTheTransparencyOfANormalPicture) {
+    Raster picture(100, 100, 32), target(640, 480, 32);
+    fillPattern(picture, 255, 2);
+    fillPattern(target, 10, 4);
+    std::vector<uint8_t> before = bytesOf(target);
+    ComposePicture(picture, target, placed(320, 240, 100, 100, 0, 100), BrushNormal, 0, 0, 640, 480);
+    for (int32_t y = 190; y <= 288; y += 3)
+        for (int32_t x = 270; x <= 368; x += 3) {
+            size_t offset = at(target, x, y) - target.Pixels();
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(target.Pixels()[offset + k], (before[offset + k] * 255) >> 8);
+            ASSERT_EQ(target.Pixels()[offset + 3], 255);
+        }
+
+    // 50 % is amount byte 127: w = (255 * 128) >> 8 = 127.
+    fillPattern(target, 10, 4);
+    before = bytesOf(target);
+    ComposePicture(picture, target, placed(320, 240, 100, 100, 0, 50), BrushNormal, 0, 0, 640, 480);
+    size_t offset = at(target, 300, 200) - target.Pixels();
+    const uint8_t* s = at(picture, 31, 10);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(target.Pixels()[offset + k], (before[offset + k] * 128 + s[k] * 127) >> 8);
+}
+
+TEST(ComposePicture, FieldCodesChooseTheRows) {
+    struct Case {
+        int32_t code;
+        int32_t targetHeight;
+        int32_t firstRow, rowGap;
+    };
+    // A picture reaching well past the stage on every side.
+    const Case cases[] = {
+        {FieldWholeFrame, 480, 0, 1},
+        {FieldOddRows, 480, 1, 2},
+        {FieldEvenRows, 480, 0, 2},
+        {FieldOddRowsOfField, 240, 0, 1},
+        {FieldEvenRowsOfField, 240, 0, 1},
+    };
+    Raster picture(64, 48, 32);
+    fill(picture, 0, 0, 0, 255);
+    for (const Case& c : cases) {
+        Raster target(640, c.targetHeight, 32);
+        fill(target, 200, 200, 200, 0);
+        const std::vector<uint8_t> before = bytesOf(target);
+        ComposePicture(picture, target, placed(320, 240, 700, 560, 0, 100), BrushNormal, 0, c.code,
+                       640, 480);
+        std::vector<int32_t> rows = changedRows(target, before);
+        std::vector<int32_t> expected;
+        for (int32_t y = c.firstRow; y < c.targetHeight; y += c.rowGap) expected.push_back(y);
+        EXPECT_EQ(rows, expected) << "field code " << c.code;
+        // Each drawn pixel was treated once: 200 * 255 >> 8 = 199, twice would give 198.
+        for (int32_t y : rows) EXPECT_EQ(at(target, 100, y)[0], 199) << c.code;
+    }
+}
+
+TEST(ComposePicture, HalfHeightFieldsSampleTheirOwnFrameRows) {
+    // A picture whose rows are all different: the odd and the even field
+    // of the same frame show different picture rows.
+    Raster picture(64, 480, 32);
+    fillPattern(picture, 255, 5);
+    Raster odd(640, 240, 32), even(640, 240, 32), whole(640, 480, 32);
+    fill(odd, 0, 0, 0, 0);
+    fill(even, 0, 0, 0, 0);
+    fill(whole, 0, 0, 0, 0);
+    const KeyFrame state = placed(320, 240, 640, 480);
+    ComposePicture(picture, odd, state, BrushNormal, 0, FieldOddRowsOfField, 640, 480);
+    ComposePicture(picture, even, state, BrushNormal, 0, FieldEvenRowsOfField, 640, 480);
+    ComposePicture(picture, whole, state, BrushNormal, 0, FieldWholeFrame, 640, 480);
+    for (int32_t y = 10; y < 230; y += 17) {
+        EXPECT_EQ(std::memcmp(at(odd, 200, y), at(whole, 200, 2 * y + 1), 4), 0) << y;
+        EXPECT_EQ(std::memcmp(at(even, 200, y), at(whole, 200, 2 * y), 4), 0) << y;
+    }
+}
+
+TEST(ComposePicture, RotationNinetyPutsTheRightEdgeAtTheBottom) {
+    Raster picture(100, 100, 32), target(640, 480, 32);
+    fill(picture, 255, 0, 0, 255);
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 80; x < 100; ++x) at(picture, x, y)[0] = 0, at(picture, x, y)[2] = 255;
+    fill(target, 0, 0, 0, 0);
+    ComposePicture(picture, target, placed(320, 240, 100, 100, 90), BrushNormal, 0, 0, 640, 480);
+    // Red (the right edge) near the bottom of the covered area, blue above.
+    EXPECT_GT(at(target, 320, 285)[2], 200);
+    EXPECT_EQ(at(target, 320, 285)[0], 0);
+    EXPECT_GT(at(target, 320, 200)[0], 200);
+    EXPECT_EQ(at(target, 320, 200)[2], 0);
+    EXPECT_GT(at(target, 280, 240)[0], 200);
+    EXPECT_GT(at(target, 360, 240)[0], 200);
+}
+
+TEST(ComposePicture, BrushesOnAKnownTarget) {
+    struct Case {
+        const char* name;
+        int32_t brush;
+        float amount;
+        uint8_t before;
+        int32_t tint;
+        uint8_t after[3];  // blue, green, red
+    };
+    // Opaque picture (alpha 255 everywhere), target of one grey value.
+    const int32_t tintColour = 0x0040A0F0;  // red F0, green A0, blue 40
+    const Case cases[] = {
+        // a = 50: 250 rises to the ceiling 232 and blends to 231; 100 becomes 149.
+        {"lighten ceiling", BrushLighten, 19.6f, 250, 0, {231, 231, 231}},
+        {"lighten", BrushLighten, 19.6f, 100, 0, {149, 149, 149}},
+        // Darken at a = 255: k = 255 - 254 = 1.
+        {"darken", BrushDarken, 100, 200, 0, {0, 0, 0}},
+        // White has luminance 254; w = 254.
+        {"tint on white", BrushTint, 100, 255, tintColour,
+         {static_cast<uint8_t>((((254 * 0x40) >> 8) * 254 + 255) >> 8),
+          static_cast<uint8_t>((((254 * 0xA0) >> 8) * 254 + 255) >> 8),
+          static_cast<uint8_t>((((254 * 0xF0) >> 8) * 254 + 255) >> 8)}},
+        {"no colour on white", BrushNoColour, 100, 255, 0,
+         {(254 * 254 + 255) >> 8, (254 * 254 + 255) >> 8, (254 * 254 + 255) >> 8}},
+        // Amount 6 % is byte 15: no pixelate blocks. 7 % is 18: blocks of one pixel.
+        {"pixelate below 16", BrushPixelate, 6, 180, 0, {180, 180, 180}},
+        {"pixelate of one", BrushPixelate, 7, 180, 0, {179, 179, 179}},
+        {"brush 7000", 7000, 50, 180, 0, {180, 180, 180}},
+        {"brush beyond", 123456, 50, 180, 0, {180, 180, 180}},
+    };
+    Raster picture(50, 50, 32), target(200, 200, 32);
+    fill(picture, 30, 60, 90, 255);
+    for (const Case& c : cases) {
+        fill(target, c.before, c.before, c.before, 7);
+        ComposePicture(picture, target, placed(100, 100, 50, 50, 0, c.amount), c.brush, c.tint, 0,
+                       200, 200);
+        const uint8_t* d = at(target, 100, 100);
+        EXPECT_EQ(d[0], c.after[0]) << c.name;
+        EXPECT_EQ(d[1], c.after[1]) << c.name;
+        EXPECT_EQ(d[2], c.after[2]) << c.name;
+        EXPECT_EQ(d[3], 7) << c.name;
+        // Outside the covered area nothing moves.
+        EXPECT_EQ(at(target, 10, 10)[0], c.before) << c.name;
+    }
+}
+
+TEST(ComposePicture, PicturesOutsideTheTargetDrawNothing) {
+    Raster picture(40, 40, 32), target(320, 240, 32);
+    fillPattern(picture, 255, 3);
+    fillPattern(target, 128, 8);
+    const std::vector<uint8_t> before = bytesOf(target);
+    const KeyFrame states[] = {
+        placed(-30, 120, 40, 40), placed(360, 120, 40, 40), placed(160, -30, 40, 40),
+        placed(160, 280, 40, 40), placed(-100, -100, 40, 40, 45), placed(5000, 5000, 40, 40),
+    };
+    for (const KeyFrame& s : states) {
+        EXPECT_TRUE(ComposePicture(picture, target, s, BrushNormal, 0, 0, 320, 240));
+        EXPECT_EQ(bytesOf(target), before) << s.centreX << "," << s.centreY;
+    }
+}
+
+TEST(ComposePicture, RastersWithoutHeaderOrNot32BitAreRefused) {
+    Raster picture(40, 40, 32), target(320, 240, 32), grey(40, 40, 8);
+    fill(picture, 1, 2, 3, 255);
+    const KeyFrame s = placed(160, 120, 40, 40);
+    EXPECT_TRUE(ComposePicture(picture, target, s, BrushNormal, 0, 0, 320, 240));
+    EXPECT_FALSE(ComposePicture(grey, target, s, BrushNormal, 0, 0, 320, 240));
+    Raster grey8(320, 240, 8);
+    const std::vector<uint8_t> before = bytesOf(grey8);
+    EXPECT_FALSE(ComposePicture(picture, grey8, s, BrushNormal, 0, 0, 320, 240));
+    EXPECT_EQ(bytesOf(grey8), before);
+    // A raster whose first Create failed has no header.
+    avxHostFailAllocationsAfter(0);
+    Raster none(16, 16, 32);
+    avxHostFailAllocationsAfter(-1);
+    ASSERT_EQ(none.Header(), nullptr);
+    EXPECT_FALSE(ComposePicture(none, target, s, BrushNormal, 0, 0, 320, 240));
+    EXPECT_FALSE(ComposePicture(picture, none, s, BrushNormal, 0, 0, 320, 240));
+}
+
+TEST(AverageRect, MeansClampsAndLeavesEmptyBoxesAlone) {
+    Raster r(4, 3, 32);
+    fillPattern(r, 0, 0);
+    int32_t b = -1, g = -1, red = -1;
+    AverageRect(r, 1, 0, 3, 2, b, g, red);
+    int32_t sum = 0;
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 1; x < 3; ++x) sum += at(r, x, y)[0];
+    EXPECT_EQ(b, sum / 4);
+    // x0 and y0 are clamped into the raster.
+    int32_t b2 = -1, g2 = -1, r2 = -1;
+    AverageRect(r, -5, -5, 1, 1, b2, g2, r2);
+    EXPECT_EQ(b2, at(r, 0, 0)[0]);
+    EXPECT_EQ(r2, at(r, 0, 0)[2]);
+    int32_t b3 = -1, g3 = -2, r3 = -3;
+    AverageRect(r, 2, 1, 2, 3, b3, g3, r3);
+    AverageRect(r, 3, 2, 1, 1, b3, g3, r3);
+    EXPECT_EQ(b3, -1);
+    EXPECT_EQ(g3, -2);
+    EXPECT_EQ(r3, -3);
+}
+
+// The product's form against the plain reference, over random pictures,
+// targets, states, brushes, field codes and stages.
+TEST(ComposePicture, FastFormMatchesTheReferenceByteForByte) {
+    std::mt19937 rng(20261221);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto pick = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    const int32_t codes[] = {0, 10, 11, 110, 111};
+    const int32_t brushes[] = {0, -5, 999, 1000, 1500, 2000, 2999, 3000, 4000, 5000, 6000, 6999, 7000};
+    int changed = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        Raster picture(pick(1, 90), pick(1, 90), 32);
+        Raster a(pick(1, 160), pick(1, 120), 32), b(16, 16, 8);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i) picture.Row(y)[i] = static_cast<uint8_t>(rng());
+        // Some pictures with transparent areas and hard edges.
+        if (trial % 3 == 0)
+            for (int32_t y = 0; y < picture.Height(); ++y)
+                for (int32_t x = 0; x < picture.Width(); ++x)
+                    picture.Row(y)[4 * x + 3] = (x + y) % 5 < 2 ? 0 : 255;
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t i = 0; i < a.RowBytes(); ++i) a.Row(y)[i] = static_cast<uint8_t>(rng());
+        ASSERT_TRUE(b.Create(a.Width(), a.Height(), 32));
+        a.CopyPixelsTo(&b, false);
+        const std::vector<uint8_t> before = bytesOf(a);
+
+        const int32_t sw = pick(1, 200), sh = pick(1, 150);
+        KeyFrame s = placed(static_cast<float>(uniform(-0.5 * sw, 1.5 * sw)),
+                            static_cast<float>(uniform(-0.5 * sh, 1.5 * sh)),
+                            static_cast<float>(uniform(-2.5 * sw, 2.5 * sw)),
+                            static_cast<float>(uniform(-2.5 * sh, 2.5 * sh)),
+                            static_cast<float>(trial % 4 == 0 ? 90 * pick(-4, 4) : uniform(-720, 720)),
+                            static_cast<float>(trial % 5 == 0 ? pick(0, 100) : uniform(-10, 110)));
+        if (trial % 7 == 0) s.width = static_cast<float>(uniform(0.01, 3));
+        if (trial % 11 == 0) s.height = static_cast<float>(uniform(0.01, 3));
+        const int32_t brush = brushes[trial % 13];
+        const int32_t tint = static_cast<int32_t>(rng());
+        const int32_t code = codes[pick(0, 4)];
+        const bool r1 = ComposePicture(picture, a, s, brush, tint, code, sw, sh);
+        const bool r2 = ComposePictureReference(picture, b, s, brush, tint, code, sw, sh);
+        ASSERT_EQ(r1, r2);
+        if (bytesOf(a) != before) changed++;
+        ASSERT_EQ(bytesOf(a), bytesOf(b))
+            << "trial " << trial << " brush " << brush << " code " << code << " state "
+            << s.centreX << "," << s.centreY << " " << s.width << "x" << s.height << " rot "
+            << s.rotation << " amount " << s.amount;
+    }
+    // Most trials draw something: the comparison is not between untouched targets.
+    EXPECT_GT(changed, 600);
+}
+
+// States a stored show can hold: nothing is drawn where a value cannot be
+// turned into positions, and nothing outside the rasters is touched (the
+// sanitizer build checks the second half).
+TEST(ComposePicture, HostileStatesAreSafe) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 3.0e38f, tiny = 1.0e-44f;
+    const float values[] = {nan, inf, -inf, huge, -huge, tiny, -tiny, 0, 1, -1, 1e9f, -1e9f,
+                            2147483648.0f, 320, 5000};
+    // One-pixel and one-column pictures sit right at the sampling's limits.
+    Raster dot(1, 1, 32), picture(3, 3, 32), tall(1, 300, 32), target(64, 48, 32),
+        reference(64, 48, 32);
+    fill(dot, 10, 20, 30, 255);
+    fill(picture, 10, 20, 30, 255);
+    fill(tall, 10, 20, 30, 200);
+    std::mt19937 rng(7);
+    int drawn = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        auto v = [&]() { return values[rng() % (sizeof values / sizeof values[0])]; };
+        KeyFrame s = placed(v(), v(), v(), v(), v(), v());
+        if (trial % 2) s.centreX = 32, s.centreY = 24, s.width = 64, s.height = 48;
+        fill(target, 100, 100, 100, 100);
+        fill(reference, 100, 100, 100, 100);
+        const std::vector<uint8_t> untouched = bytesOf(target);
+        const Raster& source = trial % 3 == 0 ? tall : trial % 3 == 1 ? dot : picture;
+        const int32_t brush = static_cast<int32_t>(rng() % 8) * 1000;
+        const int32_t code = trial % 5 == 0 ? 0 : 111;
+        ComposePicture(source, target, s, brush, 0, code, 64, 48);
+        ComposePictureReference(source, reference, s, brush, 0, code, 64, 48);
+        ASSERT_EQ(bytesOf(target), bytesOf(reference)) << trial;
+        if (bytesOf(target) != untouched) drawn++;
+    }
+    EXPECT_GT(drawn, 0);
+    // A one-row picture, mirrored and turned, sampled at its very edge: the
+    // lower neighbour would lie below row 0.
+    {
+        Raster row(20, 1, 32), small(32, 32, 32), check(32, 32, 32);
+        fill(row, 10, 20, 30, 255);
+        fill(small, 100, 100, 100, 100);
+        fill(check, 100, 100, 100, 100);
+        const std::vector<uint8_t> untouched = bytesOf(small);
+        const KeyFrame edge = placed(-1, 15, 16, -1.25f, 90);
+        ComposePicture(row, small, edge, BrushNormal, 0, 0, 32, 32);
+        ComposePictureReference(row, check, edge, BrushNormal, 0, 0, 32, 32);
+        EXPECT_NE(bytesOf(small), untouched);
+        EXPECT_EQ(bytesOf(small), bytesOf(check));
+    }
+    // NaN in any one value draws nothing.
+    for (int field = 0; field < 6; ++field) {
+        KeyFrame s = placed(32, 24, 64, 48);
+        float* f[] = {&s.centreX, &s.centreY, &s.width, &s.height, &s.rotation, &s.amount};
+        *f[field] = nan;
+        fill(target, 100, 100, 100, 100);
+        const std::vector<uint8_t> before = bytesOf(target);
+        EXPECT_TRUE(ComposePicture(picture, target, s, BrushNormal, 0, 0, 64, 48));
+        EXPECT_EQ(bytesOf(target), before) << field;
+    }
+    // Zero sizes and stages, and unknown field codes, draw nothing.
+    fill(target, 100, 100, 100, 100);
+    const std::vector<uint8_t> before = bytesOf(target);
+    EXPECT_TRUE(ComposePicture(picture, target, placed(32, 24, 0, 48), 0, 0, 0, 64, 48));
+    EXPECT_TRUE(ComposePicture(picture, target, placed(32, 24, 64, 0), 0, 0, 0, 64, 48));
+    EXPECT_TRUE(ComposePicture(picture, target, placed(32, 24, 64, 48), 0, 0, 0, 0, 48));
+    EXPECT_TRUE(ComposePicture(picture, target, placed(32, 24, 64, 48), 0, 0, -100, 64, 48));
+    EXPECT_TRUE(ComposePicture(picture, target, placed(32, 24, 64, 48), 0, 0, 12, 64, 48));
+    EXPECT_EQ(bytesOf(target), before);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "imaging/frame_renderer.h"
+
+#include "imaging/compositor.h"
+#include "show/editor_links.h"
+#include "show/interpolation.h"
+#include "show/show.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const Raster& r) {
+    return std::vector<uint8_t>(r.Pixels(), r.Pixels() + r.PixelBytes());
+}
+
+struct FetchLog {
+    int32_t calls = 0;
+    int32_t lastFrame = -12345;
+    int32_t width = 720, height = 486;
+};
+FetchLog fetchLog;
+
+// A host frame whose every pixel is different.
+int32_t fakeFetch(int32_t frame, Raster& target) {
+    fetchLog.calls++;
+    fetchLog.lastFrame = frame;
+    if (!target.Create(fetchLog.width, fetchLog.height, 32)) return 0;
+    for (int32_t y = 0; y < target.Height(); ++y)
+        for (int32_t i = 0; i < target.RowBytes(); ++i)
+            target.Row(y)[i] = static_cast<uint8_t>(i * 3 + y * 7 + frame);
+    return 1;
+}
+
+class ComposeFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fetchLog = FetchLog();
+        fetchHostFrame = fakeFetch;
+        editorLinks.stageCache = nullptr;
+        show = std::make_unique<Show>();
+        show->fieldSwap = 0;
+        show->flopTopField = 0;
+        currentFrame = 3;
+    }
+    void TearDown() override {
+        fetchHostFrame = nullptr;
+        editorLinks.stageCache = nullptr;
+    }
+
+    // A picture of one colour (opaque) in `slot`, moving fast to the right:
+    // at frame 0 its centre is at x = 100, at frame 2 at x = 400.
+    void addPicture(int32_t slot, uint8_t blue, uint8_t green, uint8_t red) {
+        Raster& image = show->pictureImages[slot];
+        ASSERT_TRUE(image.Create(60, 40, 32));
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 60; ++x) {
+                uint8_t* p = image.Row(y) + 4 * x;
+                p[0] = static_cast<uint8_t>(blue + y);
+                p[1] = green;
+                p[2] = red;
+                p[3] = 255;
+            }
+        KeyFrame k;
+        InitKeyFrame(k);
+        k.centreX = 100;
+        k.centreY = 240;
+        k.width = 120;
+        k.height = 160;
+        k.easeCode = EaseNone;
+        show->keys[slot][0] = k;
+        k.time = 2;
+        k.centreX = 400;
+        show->keys[slot][1] = k;
+        show->keyCounts[slot] = 2;
+        show->pictureCount = std::max(show->pictureCount, slot + 1);
+    }
+
+    // What the frame should hold: the background, then each pass as the
+    // field table gives it.
+    struct Pass {
+        int32_t offset, code;
+    };
+    std::vector<uint8_t> expected(int32_t frame, int32_t height, std::vector<Pass> passes) {
+        Raster r(720, height, 32);
+        show->backgroundRaster.ScaleInto(&r, 0, 0);
+        for (const Pass& p : passes)
+            for (int32_t slot = show->pictureCount - 1; slot >= 0; --slot) {
+                KeyFrame state;
+                EvaluatePicture(*show, state, slot, frame, p.offset);
+                ComposePicture(show->pictureImages[slot], r, state, show->brushes[slot],
+                               show->tintColours[slot], p.code, show->stageRaster.Width(),
+                               show->stageRaster.Height());
+            }
+        return bytesOf(r);
+    }
+
+    std::unique_ptr<Show> show;
+};
+
+TEST_F(ComposeFrameTest, EmptyShowGivesTheBackgroundAlone) {
+    Raster target(720, 486, 32);
+    EXPECT_TRUE(ComposeFrame(*show, 7, FieldTypeFrame, 1, target));
+    EXPECT_EQ(fetchLog.calls, 1);
+    EXPECT_EQ(fetchLog.lastFrame, 3);  // the editor's current frame, not the argument
+    EXPECT_EQ(bytesOf(target), bytesOf(show->backgroundRaster));
+
+    // A field-height target gets the frame scaled down.
+    Raster field(720, 243, 32), scaled(720, 243, 32);
+    ComposeFrame(*show, 7, FieldTypeFirst, 0, field);
+    show->backgroundRaster.ScaleInto(&scaled, 0, 0);
+    EXPECT_EQ(bytesOf(field), bytesOf(scaled));
+}
+
+TEST_F(ComposeFrameTest, FastDisplayAndOtherBackgroundsFetchNothing) {
+    Raster target(720, 486, 32);
+    ComposeFrame(*show, 0, FieldTypeFrame, 1, target);
+    const std::vector<uint8_t> first = bytesOf(target);
+    currentFrame = 9;
+    show->fastDisplay = 1;
+    ComposeFrame(*show, 0, FieldTypeFrame, 1, target);
+    EXPECT_EQ(fetchLog.calls, 1);
+    EXPECT_EQ(bytesOf(target), first);
+
+    show->fastDisplay = 0;
+    show->backgroundSource = 0;
+    std::memset(target.Pixels(), 0x5A, target.PixelBytes());
+    const std::vector<uint8_t> kept = bytesOf(target);
+    ComposeFrame(*show, 0, FieldTypeFrame, 1, target);
+    EXPECT_EQ(fetchLog.calls, 1);
+    EXPECT_EQ(bytesOf(target), kept);
+}
+
+TEST_F(ComposeFrameTest, SlotZeroLiesOnTop) {
+    addPicture(0, 0, 0, 250);
+    addPicture(1, 250, 0, 0);
+    Raster target(720, 486, 32);
+    ComposeFrame(*show, 0, FieldTypeFrame, 1, target);
+    // Both pictures sit at x = 100 (stage 640 wide, target 720: x 112.5).
+    const uint8_t* p = target.Row(486 - 1 - 243) + 4 * 112;
+    EXPECT_GE(p[2], 248);  // (d + 254 * 250) >> 8
+    EXPECT_EQ(p[1], 0);
+    EXPECT_LT(p[0], 100);
+    EXPECT_EQ(bytesOf(target), expected(0, 486, {{0, FieldWholeFrame}}));
+}
+
+TEST_F(ComposeFrameTest, FieldTypesChooseCodesAndMoments) {
+    struct Case {
+        int32_t fieldType, notTop, fieldSwap, flop;
+        int32_t height;
+        std::vector<Pass> passes;
+    };
+    const Case cases[] = {
+        {FieldTypeFrame, 0, 1, 1, 486, {{0, FieldWholeFrame}}},
+        {FieldTypeFirst, 0, 0, 0, 243, {{0, FieldEvenRowsOfField}}},
+        {FieldTypeFirst, 1, 0, 0, 243, {{0, FieldOddRowsOfField}}},
+        {FieldTypeFirst, 0, 0, 1, 243, {{0, FieldOddRowsOfField}}},
+        {FieldTypeFirst, 1, 0, 1, 243, {{0, FieldEvenRowsOfField}}},
+        {FieldTypeFirst, 0, 1, 0, 243, {{1, FieldEvenRowsOfField}}},
+        {FieldTypeSecond, 0, 0, 0, 243, {{1, FieldEvenRowsOfField}}},
+        {FieldTypeSecond, 1, 1, 0, 243, {{0, FieldOddRowsOfField}}},
+        {FieldTypeBoth, 1, 0, 0, 486, {{0, FieldOddRows}, {1, FieldEvenRows}}},
+        {FieldTypeBoth, 0, 1, 1, 486, {{1, FieldOddRows}, {0, FieldEvenRows}}},
+        {9, 1, 0, 0, 486, {{0, FieldWholeFrame}}},
+    };
+    addPicture(0, 0, 0, 250);
+    addPicture(1, 250, 0, 0);
+    for (const Case& c : cases) {
+        show->fieldSwap = static_cast<uint8_t>(c.fieldSwap);
+        show->flopTopField = static_cast<uint8_t>(c.flop);
+        Raster target(720, c.height, 32);
+        ComposeFrame(*show, 1, c.fieldType, c.notTop, target);
+        EXPECT_EQ(bytesOf(target), expected(1, c.height, c.passes))
+            << "type " << c.fieldType << " notTop " << c.notTop << " swap " << c.fieldSwap
+            << " flop " << c.flop;
+    }
+    // The moments differ: half a frame later the pictures are elsewhere.
+    EXPECT_NE(expected(1, 486, {{0, FieldWholeFrame}}), expected(1, 486, {{1, FieldWholeFrame}}));
+    EXPECT_NE(expected(1, 243, {{0, FieldOddRowsOfField}}),
+              expected(1, 243, {{0, FieldEvenRowsOfField}}));
+}
+
+TEST_F(ComposeFrameTest, NegativeFramesUseTheStageCacheWhileTheStageExists) {
+    addPicture(0, 0, 0, 250);
+    addPicture(1, 250, 0, 0);
+    KeyFrame cache[SlotCount];
+    for (KeyFrame& k : cache) InitKeyFrame(k);
+    cache[0].centreX = 500, cache[0].centreY = 100, cache[0].width = 50, cache[0].height = 50;
+    cache[1].centreX = 300, cache[1].centreY = 300, cache[1].width = 80, cache[1].height = 30;
+    cache[1].rotation = 30;
+
+    Raster target(720, 486, 32), direct(720, 486, 32);
+    ComposeFrame(*show, -1, FieldTypeFrame, 1, target);
+    EXPECT_EQ(bytesOf(target), expected(-1, 486, {{0, FieldWholeFrame}}));
+
+    editorLinks.stageCache = cache;
+    ComposeFrame(*show, -1, FieldTypeFrame, 1, target);
+    show->backgroundRaster.ScaleInto(&direct, 0, 0);
+    for (int32_t slot = 1; slot >= 0; --slot)
+        ComposePicture(show->pictureImages[slot], direct, cache[slot], 0, 255, 0, 640, 480);
+    EXPECT_EQ(bytesOf(target), bytesOf(direct));
+
+    // Both fields are always evaluated.
+    ComposeFrame(*show, -1, FieldTypeBoth, 1, target);
+    EXPECT_EQ(bytesOf(target), expected(-1, 486, {{0, FieldOddRows}, {1, FieldEvenRows}}));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Writing stored-show fixtures field by field, in either byte order, and
+// comparing the stored fields of two shows.
+#pragma once
+
+#include "show/show.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+class StoredBytes {
+public:
+    // `reversed` writes every multi-byte number big-endian, as the
+    // byte-reversed form has them; file references stay as they are.
+    explicit StoredBytes(bool reversed = false) : reversed_(reversed) {}
+
+    StoredBytes& u8(uint32_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    StoredBytes& u16(uint32_t v) { return number(v, 2); }
+    StoredBytes& i32(int32_t v) { return number(static_cast<uint32_t>(v), 4); }
+    StoredBytes& f32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return number(bits, 4);
+    }
+    StoredBytes& zeros(size_t n) {
+        bytes.insert(bytes.end(), n, 0);
+        return *this;
+    }
+    // 2-byte volume and 4-byte directory in memory order, then 256 path bytes.
+    StoredBytes& fileSpec(int16_t volume, int32_t directory, const char* path) {
+        FileSpec spec;
+        std::memset(&spec, 0, sizeof spec);
+        spec.volume = volume;
+        spec.directory = directory;
+        std::strncpy(spec.path, path, sizeof spec.path - 1);
+        size_t at = bytes.size();
+        bytes.resize(at + sizeof spec);
+        std::memcpy(bytes.data() + at, &spec, sizeof spec);
+        return *this;
+    }
+    // A key with the six drawn values; the reserved words carry markers so
+    // that a misplaced word shows.
+    StoredBytes& key(int32_t time, float x, float y, float w, float h, float rotation,
+                     float ease, float amount, float reserved11 = 0) {
+        return f32(x)                     // centreX
+            .f32(0.5f)                    // reserved1
+            .f32(y)                       // centreY
+            .f32(w)                       // width
+            .f32(h)                       // height
+            .f32(-5.5f)                   // reserved5
+            .f32(6.25f)                   // reserved6
+            .f32(rotation)                // rotation
+            .f32(ease)                    // easeCode
+            .f32(9.0f)                    // reserved9
+            .f32(amount)                  // amount
+            .f32(reserved11)              // reserved11
+            .i32(time)                    // time
+            .u16(0x5201)                  // tag52
+            .u16(0x5402);                 // tag54
+    }
+
+    std::vector<uint8_t> bytes;
+
+private:
+    StoredBytes& number(uint32_t v, int width) {
+        for (int i = 0; i < width; ++i) {
+            int shift = reversed_ ? 8 * (width - 1 - i) : 8 * i;
+            bytes.push_back(static_cast<uint8_t>(v >> shift));
+        }
+        return *this;
+    }
+    bool reversed_;
+};
+
+// Every field a stored show carries, compared byte for byte.
+inline void ExpectSameStoredFields(const Show& a, const Show& b) {
+    EXPECT_EQ(0, std::memcmp(&a.backgroundFile, &b.backgroundFile, sizeof(FileSpec)));
+    EXPECT_EQ(a.videoColours, b.videoColours);
+    EXPECT_EQ(a.featherAlpha, b.featherAlpha);
+    EXPECT_EQ(0, std::strcmp(a.soundTrack.path, b.soundTrack.path));
+    ASSERT_EQ(a.pictureCount, b.pictureCount);
+    for (int s = 0; s < a.pictureCount; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(0, std::memcmp(&a.files[s], &b.files[s], sizeof(FileSpec)));
+        EXPECT_EQ(a.brushes[s], b.brushes[s]);
+        EXPECT_EQ(a.tintColours[s], b.tintColours[s]);
+        EXPECT_EQ(a.reservedA[s], b.reservedA[s]);
+        EXPECT_EQ(a.reservedB[s], b.reservedB[s]);
+        EXPECT_EQ(a.locks[s], b.locks[s]);
+        ASSERT_EQ(a.keyCounts[s], b.keyCounts[s]);
+        for (int k = 0; k < a.keyCounts[s]; ++k)
+            EXPECT_EQ(0, std::memcmp(&a.keys[s][k], &b.keys[s][k], sizeof(KeyFrame))) << "key " << k;
+    }
+}

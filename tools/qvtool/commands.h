@@ -1,0 +1,17 @@
+// The subcommands of qvtool. Each takes the arguments after its own name and
+// answers the process exit code; ToolUsageError has main show its usage.
+#pragma once
+
+const int ToolUsageError = 2;
+
+struct ToolCommand {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* usage;
+};
+
+int RunPictureCommand(int argc, char** argv);
+int RunShowCommand(int argc, char** argv);
+int RunRenderCommand(int argc, char** argv);
+// qvtool show check: 0 when the show file is sound, 1 after naming each problem.
+int CheckShowFile(const char* path);
