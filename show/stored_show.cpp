@@ -105,17 +105,12 @@ uint16_t newChangeStamp(uint16_t current) {
     }
 }
 
-// The one place where a stored show's pictures are read from their files.
-int32_t loadStoredPicture(Show& show, const FileSpec& file, int32_t slot) {
-    return LoadPicture(show, file, slot);
-}
-
 // Record `index` always becomes slot `index`, counted: a picture that cannot
 // be read keeps its keys, look and file reference and shows the placeholder,
 // so that the records after it keep their slots and saving the show again
 // loses nothing.
 void reloadRecordPicture(Show& show, const FileSpec& file, int32_t index) {
-    if (loadStoredPicture(show, file, -1) == index && show.pictureCount == index + 1) return;
+    if (LoadPicture(show, file, -1) == index && show.pictureCount == index + 1) return;
     Raster placeholder(16, 16, 8);
     Raster& image = show.pictureImages[index];
     if (!LoadPlaceholder(placeholder, PlaceholderPicture) ||

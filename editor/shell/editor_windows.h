@@ -1,6 +1,7 @@
 // The editor's live windows, one of each at most, reached through these
 // pointers (null while the window does not exist). The window procedures
-// forward to them; construction sets them, as each window's owner says.
+// forward to them (each class uses editorWindowProcedure<Class, pointer> of
+// editor_window.h); construction sets them, as each window's owner says.
 #pragma once
 
 class EditorWindow;

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -236,6 +238,40 @@ TEST_F(EditorWindowTest, ThumbTrackTakesTheTrackPosition) {
     w->scroll(WM_HSCROLL, SB_THUMBTRACK, 7);
     EXPECT_EQ(GetScrollPos(w->window, SB_HORZ), info.nTrackPos);
     EXPECT_EQ(w->paints, paints + 1);
+}
+
+TEST_F(EditorWindowTest, DraggingTheThumbScrollsWithTheTrackPosition) {
+    auto w = makeWindow(kPanelFlags);
+    w->scrollStep = 10;
+    w->moveTo(100, 100, 500, 400, false);
+    w->showWindow(ShowNormal);
+    w->setScrollRanges(1000, 1000, 100, 100, true);
+    pumpMessages();
+    SCROLLBARINFO bar = {};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetScrollBarInfo(w->window, OBJID_HSCROLL, &bar));
+    int x = bar.rcScrollBar.left + (bar.xyThumbTop + bar.xyThumbBottom) / 2;
+    int y = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+    // The drag runs in the window's own tracking loop, on this thread.
+    std::atomic<bool> done(false);
+    std::thread mouse([&] {
+        runXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 mousedown 1" +
+                   " sleep 0.2 mousemove " + std::to_string(x + 60) + " " + std::to_string(y) +
+                   " sleep 0.2 mousemove " + std::to_string(x + 120) + " " + std::to_string(y) +
+                   " sleep 0.2 mouseup 1");
+        Sleep(500);
+        done = true;
+    });
+    while (!done) {
+        pumpMessages();
+        Sleep(10);
+    }
+    mouse.join();
+    pumpMessages();
+    EXPECT_GT(w->thumbTracks, 0);
+    EXPECT_GT(w->horizontalScrollPosition(), 100);
+    EXPECT_EQ(w->horizontalScrollPosition(), w->lastTrackPosition);
+    EXPECT_GE(w->paints, w->thumbTracks);
 }
 
 std::string menuText(HMENU menu, UINT id) {

@@ -17,10 +17,17 @@ TestWindow::~TestWindow() {
 }
 
 int32_t TestWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    (void)lParam;
     ++messages;
-    if (scrollStep && (message == WM_HSCROLL || message == WM_VSCROLL))
+    lastMessage = message;
+    lastWParam = wParam;
+    lastLParam = lParam;
+    if (scrollStep && (message == WM_HSCROLL || message == WM_VSCROLL)) {
+        if (LOWORD(wParam) == SB_THUMBTRACK) {
+            ++thumbTracks;
+            lastTrackPosition = static_cast<int16_t>(HIWORD(wParam));
+        }
         scroll(message, LOWORD(wParam), scrollStep);
+    }
     return 1;
 }
 

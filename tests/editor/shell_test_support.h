@@ -26,6 +26,11 @@ public:
     int paints = 0;
     int messages = 0;
     int32_t scrollStep = 0;
+    UINT lastMessage = 0;
+    WPARAM lastWParam = 0;
+    LPARAM lastLParam = 0;
+    int thumbTracks = 0;
+    int32_t lastTrackPosition = -1;
 };
 extern TestWindow* testWindow;
 WNDPROC testWindowProcedure();

@@ -391,6 +391,20 @@ TEST(ComposePicture, HostileStatesAreSafe) {
         if (bytesOf(target) != untouched) drawn++;
     }
     EXPECT_GT(drawn, 0);
+    // A one-row picture, mirrored and turned, sampled at its very edge: the
+    // lower neighbour would lie below row 0.
+    {
+        Raster row(20, 1, 32), small(32, 32, 32), check(32, 32, 32);
+        fill(row, 10, 20, 30, 255);
+        fill(small, 100, 100, 100, 100);
+        fill(check, 100, 100, 100, 100);
+        const std::vector<uint8_t> untouched = bytesOf(small);
+        const KeyFrame edge = placed(-1, 15, 16, -1.25f, 90);
+        ComposePicture(row, small, edge, BrushNormal, 0, 0, 32, 32);
+        ComposePictureReference(row, check, edge, BrushNormal, 0, 0, 32, 32);
+        EXPECT_NE(bytesOf(small), untouched);
+        EXPECT_EQ(bytesOf(small), bytesOf(check));
+    }
     // NaN in any one value draws nothing.
     for (int field = 0; field < 6; ++field) {
         KeyFrame s = placed(32, 24, 64, 48);

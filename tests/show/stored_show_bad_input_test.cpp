@@ -16,44 +16,6 @@
 
 namespace {
 
-struct Record {
-    int32_t claimed;  // n as stored
-    int32_t present;  // keys actually written
-};
-
-const int32_t kTrueLength = 0x7EEEEEEE;
-
-// A header and the records, each of one picture; the length field holds
-// `length`, or the true length.
-std::vector<uint8_t> storedShow(const std::vector<Record>& records, int32_t length = kTrueLength) {
-    StoredBytes body;
-    for (size_t r = 0; r < records.size(); ++r) {
-        std::string path = "C:\\pics\\p" + std::to_string(r) + ".bmp";
-        body.fileSpec(0, 0, path.c_str())             // file
-            .i32(BrushBlur)                           // brush
-            .i32(255)                                 // tintColour
-            .i32(0)                                   // reservedA
-            .i32(0)                                   // reservedB
-            .u8(0)                                    // locked
-            .zeros(15)                                // record padding
-            .i32(records[r].claimed);                 // n
-        for (int32_t k = 0; k < records[r].present; ++k)
-            body.key(k, 10.0f * r, 20, 30, 40, 0, 0, static_cast<float>(r));
-    }
-    int32_t trueLength = 334 + static_cast<int32_t>(body.bytes.size()) + 4;
-    StoredBytes b;
-    b.u16(0x1234)                                     // magic
-        .u16(0x0101)                                  // change stamp
-        .i32(length == kTrueLength ? trueLength : length)        // length
-        .fileSpec(0, 0, "")                           // backgroundFile
-        .u8(1)                                        // videoColours
-        .u8(1)                                        // featherAlpha
-        .zeros(62);                                   // header padding
-    b.bytes.insert(b.bytes.end(), body.bytes.begin(), body.bytes.end());
-    b.zeros(4);                                       // tail
-    return b.bytes;
-}
-
 std::vector<uint8_t> withTail(std::vector<uint8_t> bytes, size_t extra, uint8_t fill) {
     bytes.insert(bytes.end(), extra, fill);
     return bytes;
@@ -70,7 +32,7 @@ std::vector<uint8_t> patched(std::vector<uint8_t> bytes, size_t offset, const st
 }
 
 std::vector<uint8_t> soundTrackAfterPicture() {
-    std::vector<uint8_t> bytes = storedShow({{1, 1}});
+    std::vector<uint8_t> bytes = StoredShowOfRecords({{1, 1}});
     bytes.resize(bytes.size() - 4);
     StoredBytes sound;
     sound.fileSpec(0, 0, "C:\\music.wav").i32(0).zeros(4);  // sound track, zero word, tail
@@ -81,7 +43,7 @@ std::vector<uint8_t> soundTrackAfterPicture() {
 }
 
 std::vector<uint8_t> pathWithoutNul() {
-    std::vector<uint8_t> bytes = storedShow({{1, 1}});
+    std::vector<uint8_t> bytes = StoredShowOfRecords({{1, 1}});
     std::memset(bytes.data() + 8 + 6, 'B', 256);    // background path
     std::memset(bytes.data() + 334 + 6, 'A', 256);  // picture path
     return bytes;
@@ -98,7 +60,7 @@ struct Case {
 };
 
 std::vector<Case> cases() {
-    std::vector<uint8_t> two = storedShow({{2, 2}});
+    std::vector<uint8_t> two = StoredShowOfRecords({{2, 2}});
     return {
         {"nothing", {}, 0, {}, ""},
         {"magic only", cut(two, 4), 0, {}, ""},
@@ -107,19 +69,19 @@ std::vector<Case> cases() {
         {"header alone", cut(two, 334), 1, {}, ""},
         {"record head cut", cut(two, 334 + 200), 1, {}, ""},
         {"second key cut", cut(two, 334 + 298 + 56 + 30), 1, {1}, ""},
-        {"length beyond the data", storedShow({{2, 2}}, 60000), 1, {2}, ""},
-        {"length of INT_MAX", storedShow({{2, 2}}, INT_MAX), 1, {2}, ""},
-        {"length of an empty show", storedShow({{2, 2}}, 338), 1, {}, ""},
-        {"negative length", storedShow({{2, 2}}, -1), 1, {}, ""},
-        {"length of INT_MIN", storedShow({{2, 2}}, INT_MIN), 1, {}, ""},
+        {"length beyond the data", StoredShowOfRecords({{2, 2}}, 60000), 1, {2}, ""},
+        {"length of INT_MAX", StoredShowOfRecords({{2, 2}}, INT_MAX), 1, {2}, ""},
+        {"length of an empty show", StoredShowOfRecords({{2, 2}}, 338), 1, {}, ""},
+        {"negative length", StoredShowOfRecords({{2, 2}}, -1), 1, {}, ""},
+        {"length of INT_MIN", StoredShowOfRecords({{2, 2}}, INT_MIN), 1, {}, ""},
         {"bytes after the show", withTail(two, 5000, 0xFF), 1, {2}, ""},
-        {"key count 0", storedShow({{0, 0}, {1, 1}}), 1, {}, "C:\\pics\\p0.bmp"},
-        {"negative key count", storedShow({{-3, 1}, {1, 1}}), 1, {}, ""},
-        {"key count beyond the data", storedShow({{5, 2}}), 1, {2}, ""},
+        {"key count 0", StoredShowOfRecords({{0, 0}, {1, 1}}), 1, {}, "C:\\pics\\p0.bmp"},
+        {"negative key count", StoredShowOfRecords({{-3, 1}, {1, 1}}), 1, {}, ""},
+        {"key count beyond the data", StoredShowOfRecords({{5, 2}}), 1, {2}, ""},
         // A count that lies takes what follows as keys, up to the end of the data.
-        {"key count of INT_MAX", storedShow({{INT_MAX, 3}, {1, 1}}), 1, {9}, ""},
-        {"200 keys, then a picture", storedShow({{200, 200}, {1, 1}}), 1, {128, 1}, ""},
-        {"33 records", storedShow(many(33)), 1, std::vector<int32_t>(30, 1), ""},
+        {"key count of INT_MAX", StoredShowOfRecords({{INT_MAX, 3}, {1, 1}}), 1, {9}, ""},
+        {"200 keys, then a picture", StoredShowOfRecords({{200, 200}, {1, 1}}), 1, {128, 1}, ""},
+        {"33 records", StoredShowOfRecords(many(33)), 1, std::vector<int32_t>(30, 1), ""},
         {"sound track as written", soundTrackAfterPicture(), 1, {1}, "C:\\music.wav"},
         {"paths without NUL", pathWithoutNul(), 1, {1}, ""},
     };
@@ -127,7 +89,7 @@ std::vector<Case> cases() {
 
 TEST(StoredShowBadInput, EachHasADefinedResult) {
     auto before = std::make_unique<Show>();
-    std::vector<uint8_t> known = storedShow({{3, 3}, {1, 1}});
+    std::vector<uint8_t> known = StoredShowOfRecords({{3, 3}, {1, 1}});
     ASSERT_EQ(Deserialise(*before, known.data(), static_cast<int32_t>(known.size()), false), 1);
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 class StoredBytes {
@@ -97,3 +98,69 @@ inline void ExpectSameStoredFields(const Show& a, const Show& b) {
             EXPECT_EQ(0, std::memcmp(&a.keys[s][k], &b.keys[s][k], sizeof(KeyFrame))) << "key " << k;
     }
 }
+
+const int32_t OnePictureStoredLength = 334 + 298 + 2 * 56 + 4;
+
+// One tinted, locked picture with two keys over a background movie.
+inline std::vector<uint8_t> OnePictureStoredShow(bool reversed) {
+    StoredBytes b(reversed);
+    b.u16(0x1234)                                 // magic
+        .u16(0x2A2B)                              // change stamp
+        .i32(OnePictureStoredLength)              // length: header, one record, tail
+        .fileSpec(0, 0, "C:\\movies\\backdrop.avi")  // backgroundFile
+        .u8(0)                                    // videoColours
+        .u8(1)                                    // featherAlpha
+        .zeros(62);                               // header padding
+    b.fileSpec(3, 77, "C:\\pics\\logo.bmp")       // file: volume 3, directory 77
+        .i32(BrushTint)                           // brush
+        .i32(0x00336699)                          // tintColour
+        .i32(-5)                                  // reservedA
+        .i32(123456)                              // reservedB
+        .u8(1)                                    // locked
+        .zeros(15)                                // record padding
+        .i32(2);                                  // n
+    b.key(0, 320, 240, 200, 100, 0, 1000, 0, 1800)  // key 0: reserved11 = show length
+        .key(90, 100.5f, 50.25f, 20, 10, 45.5f, 2004, 75);  // key 1
+    b.zeros(4);                                   // the tail counted by the length
+    return b.bytes;
+}
+
+struct Record {
+    int32_t claimed;  // n as stored
+    int32_t present;  // keys actually written
+};
+
+const int32_t TrueStoredLength = 0x7EEEEEEE;
+
+// A header and the records, each of one picture; the length field holds
+// `length`, or the true length.
+inline std::vector<uint8_t> StoredShowOfRecords(const std::vector<Record>& records,
+                                                int32_t length = TrueStoredLength) {
+    StoredBytes body;
+    for (size_t r = 0; r < records.size(); ++r) {
+        std::string path = "C:\\pics\\p" + std::to_string(r) + ".bmp";
+        body.fileSpec(0, 0, path.c_str())             // file
+            .i32(BrushBlur)                           // brush
+            .i32(255)                                 // tintColour
+            .i32(0)                                   // reservedA
+            .i32(0)                                   // reservedB
+            .u8(0)                                    // locked
+            .zeros(15)                                // record padding
+            .i32(records[r].claimed);                 // n
+        for (int32_t k = 0; k < records[r].present; ++k)
+            body.key(k, 10.0f * r, 20, 30, 40, 0, 0, static_cast<float>(r));
+    }
+    int32_t trueLength = 334 + static_cast<int32_t>(body.bytes.size()) + 4;
+    StoredBytes b;
+    b.u16(0x1234)                                     // magic
+        .u16(0x0101)                                  // change stamp
+        .i32(length == TrueStoredLength ? trueLength : length)        // length
+        .fileSpec(0, 0, "")                           // backgroundFile
+        .u8(1)                                        // videoColours
+        .u8(1)                                        // featherAlpha
+        .zeros(62);                                   // header padding
+    b.bytes.insert(b.bytes.end(), body.bytes.begin(), body.bytes.end());
+    b.zeros(4);                                       // tail
+    return b.bytes;
+}
+

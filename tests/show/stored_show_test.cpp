@@ -1,5 +1,7 @@
 #include "show/stored_show.h"
 
+#include "imaging/picture_readers.h"
+
 #include "tests/show/stored_show_bytes.h"
 
 #include <gtest/gtest.h>
@@ -11,33 +13,6 @@
 #include <vector>
 
 namespace {
-
-const int32_t kOnePictureLength = 334 + 298 + 2 * 56 + 4;
-
-// One tinted, locked picture with two keys over a background movie.
-std::vector<uint8_t> onePictureShow(bool reversed, int32_t length = kOnePictureLength,
-                                    int32_t keyCount = 2) {
-    StoredBytes b(reversed);
-    b.u16(0x1234)                                 // magic
-        .u16(0x2A2B)                              // change stamp
-        .i32(length)                              // length: header, one record, tail
-        .fileSpec(0, 0, "C:\\movies\\backdrop.avi")  // backgroundFile
-        .u8(0)                                    // videoColours
-        .u8(1)                                    // featherAlpha
-        .zeros(62);                               // header padding
-    b.fileSpec(3, 77, "C:\\pics\\logo.bmp")       // file: volume 3, directory 77
-        .i32(BrushTint)                           // brush
-        .i32(0x00336699)                          // tintColour
-        .i32(-5)                                  // reservedA
-        .i32(123456)                              // reservedB
-        .u8(1)                                    // locked
-        .zeros(15)                                // record padding
-        .i32(keyCount);                           // n
-    b.key(0, 320, 240, 200, 100, 0, 1000, 0, 1800)  // key 0: reserved11 = show length
-        .key(90, 100.5f, 50.25f, 20, 10, 45.5f, 2004, 75);  // key 1
-    b.zeros(4);                                   // the tail counted by the length
-    return b.bytes;
-}
 
 std::unique_ptr<Show> freshShow() {
     auto show = std::make_unique<Show>();
@@ -117,15 +92,15 @@ TEST(StoredShow, OnePictureOneKeyLayout) {
 }
 
 TEST(StoredShow, FixtureReadsEveryField) {
-    std::vector<uint8_t> bytes = onePictureShow(false);
+    std::vector<uint8_t> bytes = OnePictureStoredShow(false);
     auto show = freshShow();
     ASSERT_EQ(Deserialise(*show, bytes.data(), static_cast<int32_t>(bytes.size()), false), 1);
     expectOnePicture(*show);
 }
 
 TEST(StoredShow, ByteReversedReadsAsItsTwin) {
-    std::vector<uint8_t> little = onePictureShow(false);
-    std::vector<uint8_t> big = onePictureShow(true);
+    std::vector<uint8_t> little = OnePictureStoredShow(false);
+    std::vector<uint8_t> big = OnePictureStoredShow(true);
     ASSERT_EQ(big[0], 0x12);
     ASSERT_EQ(big[1], 0x34);
     ASSERT_NE(little, big);
@@ -141,11 +116,11 @@ TEST(StoredShow, ByteReversedReadsAsItsTwin) {
 }
 
 TEST(StoredShow, SerialiseWritesTheFixtureBack) {
-    std::vector<uint8_t> bytes = onePictureShow(false);
+    std::vector<uint8_t> bytes = OnePictureStoredShow(false);
     auto show = freshShow();
     ASSERT_EQ(Deserialise(*show, bytes.data(), static_cast<int32_t>(bytes.size()), false), 1);
     std::vector<uint8_t> out(bytes.size());
-    ASSERT_EQ(Serialise(*show, out.data(), static_cast<int32_t>(out.size())), kOnePictureLength);
+    ASSERT_EQ(Serialise(*show, out.data(), static_cast<int32_t>(out.size())), OnePictureStoredLength);
     // Everything but the new stamp is as read.
     out[2] = bytes[2];
     out[3] = bytes[3];
@@ -236,7 +211,7 @@ TEST(StoredShow, LargestShowNeedsMoreThanInstanceData) {
 }
 
 TEST(StoredShow, DeserialiseClearsDirtyAndJournal) {
-    std::vector<uint8_t> bytes = onePictureShow(false);
+    std::vector<uint8_t> bytes = OnePictureStoredShow(false);
     auto show = freshShow();
     show->dirty = 1;
     show->undoTop = 5;
@@ -254,7 +229,7 @@ TEST(StoredShow, DeserialiseClearsDirtyAndJournal) {
 }
 
 TEST(StoredShow, ReadingDoesNotResetLaterSlots) {
-    std::vector<uint8_t> bytes = onePictureShow(false);
+    std::vector<uint8_t> bytes = OnePictureStoredShow(false);
     auto show = freshShow();
     show->brushes[4] = BrushBlur;
     show->keyCounts[4] = 7;
@@ -264,7 +239,7 @@ TEST(StoredShow, ReadingDoesNotResetLaterSlots) {
 }
 
 TEST(StoredShow, StampComparison) {
-    std::vector<uint8_t> bytes = onePictureShow(false);
+    std::vector<uint8_t> bytes = OnePictureStoredShow(false);
     auto show = freshShow();
     EXPECT_TRUE(StoredShowChanged(*show, bytes.data(), 4));
     EXPECT_FALSE(StoredShowChanged(*show, bytes.data(), 3));
@@ -285,7 +260,12 @@ void recordMessage(const char* text, int32_t) { shownMessages.push_back(text); }
 // A record whose picture cannot be read keeps its slot, shows the
 // placeholder and still reports the failure when messages are on.
 TEST(StoredShow, UnreadablePictureKeepsItsSlot) {
-    for (uint8_t errors : {0, 1}) {
+    std::vector<uint8_t> settings = {0};
+#ifndef _WIN32
+    // Windows shows a real message box, which would wait for a click.
+    settings.push_back(1);
+#endif
+    for (uint8_t errors : settings) {
         SCOPED_TRACE(static_cast<int>(errors));
         auto written = freshShow();
         written->pictureCount = 3;

@@ -2,6 +2,9 @@
 // answers the process exit code; ToolUsageError has main show its usage.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+
 const int ToolUsageError = 2;
 
 struct ToolCommand {
@@ -13,5 +16,8 @@ struct ToolCommand {
 int RunPictureCommand(int argc, char** argv);
 int RunShowCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
-// qvtool show check: 0 when the show file is sound, 1 after naming each problem.
-int CheckShowFile(const char* path);
+// The show subcommands with their report going to `out`.
+// check: 0 when the show file is sound, 1 after naming each problem.
+int CheckShowFile(const char* path, std::FILE* out);
+int DumpShowFile(const char* path, std::FILE* out);
+int PrintShowState(const char* path, int32_t frame, bool field, std::FILE* out);

@@ -15,37 +15,26 @@ void JsonWriter::start(const char* key) {
     if (key) std::fprintf(out_, "\"%s\": ", key);
 }
 
-void JsonWriter::beginObject(const char* key) {
+void JsonWriter::open(const char* key, char bracket) {
     start(key);
-    std::fputc('{', out_);
+    std::fputc(bracket, out_);
     first_.push_back(true);
 }
 
-void JsonWriter::beginArray(const char* key) {
-    start(key);
-    std::fputc('[', out_);
-    first_.push_back(true);
-}
-
-void JsonWriter::endObject() {
+void JsonWriter::close(char bracket) {
     bool empty = first_.back();
     first_.pop_back();
     if (!empty) {
         std::fputc('\n', out_);
         for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
     }
-    std::fputc('}', out_);
+    std::fputc(bracket, out_);
 }
 
-void JsonWriter::endArray() {
-    bool empty = first_.back();
-    first_.pop_back();
-    if (!empty) {
-        std::fputc('\n', out_);
-        for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
-    }
-    std::fputc(']', out_);
-}
+void JsonWriter::beginObject(const char* key) { open(key, '{'); }
+void JsonWriter::endObject() { close('}'); }
+void JsonWriter::beginArray(const char* key) { open(key, '['); }
+void JsonWriter::endArray() { close(']'); }
 
 void JsonWriter::number(const char* key, int64_t value) {
     start(key);

@@ -25,6 +25,8 @@ public:
 
 private:
     void start(const char* key);
+    void open(const char* key, char bracket);
+    void close(char bracket);
     std::FILE* out_;
     std::vector<bool> first_;
 };

@@ -12,7 +12,8 @@ const ToolCommand kCommands[] = {
     {"show", RunShowCommand, "show dump|check SHOW.qvs\n  qvtool show state SHOW.qvs FRAME [--field]"},
     {"render", RunRenderCommand,
      "render SHOW.qvs --frame N [--field-type T] [--not-top] [--stage WxH] [--size WxH]\n"
-     "         [--background FILE] --out OUT.bmp"},
+     "         [--background FILE] --out OUT.bmp|OUT.tga\n"
+     "         (the background, a field for field types 1 and 2, sets the size; else black)"},
 };
 
 int usage(const ToolCommand* only) {

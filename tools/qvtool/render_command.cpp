@@ -1,5 +1,8 @@
 // qvtool render: one frame of a show file composed by the core, as the
-// plug-in composes it in a render call, without a host.
+// plug-in composes it in a render call, without a host. The background is a
+// picture file (for field types 1 and 2 the field itself, as a host hands
+// it) and sets the output size; without one it is black, of --size or the
+// stage's size.
 #include "imaging/frame_renderer.h"
 #include "imaging/raster.h"
 #include "show/show.h"
@@ -14,12 +17,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: qvtool render SHOW.qvs --frame N [--field-type T] [--not-top] [--stage WxH]\n"
-    "                     [--size WxH] [--background FILE] --out OUT.bmp\n"
-    "  The background is a picture file (for field types 1 and 2 the field itself, as a\n"
-    "  host hands it) and sets the output size; without one it is black, --size or the\n"
-    "  stage's size. OUT.tga writes Targa.\n";
 
 struct RenderToolOptions {
     const char* show = nullptr;
@@ -107,10 +104,7 @@ bool loadBackground(const char* path, Raster& frame) {
 
 int RunRenderCommand(int argc, char** argv) {
     RenderToolOptions o;
-    if (!parse(argc, argv, o)) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (!parse(argc, argv, o)) return ToolUsageError;
     std::unique_ptr<Show> show(LoadShowForTool(o.show));
     if (!show) return 1;
     if (o.stageWidth > 0 && !show->stageRaster.Create(o.stageWidth, o.stageHeight, 32)) {

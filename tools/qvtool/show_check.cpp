@@ -19,6 +19,7 @@ namespace {
 
 class Report {
 public:
+    explicit Report(std::FILE* out) : out_(out) {}
     void problem(const char* format, ...) {
         va_list args;
         va_start(args, format);
@@ -36,10 +37,11 @@ public:
 
 private:
     void line(const char* kind, const char* format, va_list args) {
-        std::printf("%s: ", kind);
-        std::vprintf(format, args);
-        std::printf("\n");
+        std::fprintf(out_, "%s: ", kind);
+        std::vfprintf(out_, format, args);
+        std::fprintf(out_, "\n");
     }
+    std::FILE* out_;
 };
 
 bool hasNul(const uint8_t* spec) { return std::memchr(spec + 6, 0, 256) != nullptr; }
@@ -143,10 +145,10 @@ int32_t checkRecords(Report& report, const std::vector<uint8_t>& bytes, int32_t 
 
 }  // namespace
 
-int CheckShowFile(const char* path) {
+int CheckShowFile(const char* path, std::FILE* out) {
     std::vector<uint8_t> bytes;
     if (!ReadShowBytes(path, bytes)) return 1;
-    Report report;
+    Report report(out);
     int32_t size = static_cast<int32_t>(bytes.size());
     if (size > MaxStoredShowLength)
         report.warning("the file is longer than any stored show; only %ld bytes are read",
@@ -176,7 +178,7 @@ int CheckShowFile(const char* path) {
             }
         checkFileSpec(report, &bytes[StoredBackgroundOffset], "background file", false);
         int32_t pictures = checkRecords(report, bytes, length < 0 ? 0 : length, reversed);
-        if (report.problems == 0) std::printf("sound, pictures: %ld\n", static_cast<long>(pictures));
+        if (report.problems == 0) std::fprintf(out, "sound, pictures: %ld\n", static_cast<long>(pictures));
     }
     return report.problems == 0 ? 0 : 1;
 }

@@ -17,18 +17,16 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: qvtool show dump SHOW.qvs\n"
-    "       qvtool show check SHOW.qvs\n"
-    "       qvtool show state SHOW.qvs FRAME [--field]\n";
 
-int dump(const char* path) {
+}  // namespace
+
+int DumpShowFile(const char* path, std::FILE* out) {
     std::vector<uint8_t> bytes;
     if (!ReadShowBytes(path, bytes)) return 1;
     std::unique_ptr<Show> show(new Show());
     if (!ReadShow(path, bytes, *show)) return 1;
     bool reversed = bytes[0] == 0x12;
-    JsonWriter json(stdout);
+    JsonWriter json(out);
     json.beginObject();
     json.text("byteOrder", reversed ? "reversed" : "little-endian");
     json.number("fileBytes", static_cast<int64_t>(bytes.size()));
@@ -63,23 +61,17 @@ int dump(const char* path) {
     return 0;
 }
 
-int state(const char* path, const char* frameText, bool field) {
-    char* end = nullptr;
-    long frame = std::strtol(frameText, &end, 10);
-    if (end == frameText || *end != '\0' || frame < -1000000 || frame > 1000000) {
-        std::fprintf(stderr, "qvtool: %s: not a frame number\n", frameText);
-        return 2;
-    }
+int PrintShowState(const char* path, int32_t frame, bool field, std::FILE* out) {
     std::unique_ptr<Show> show(LoadShowForTool(path));
     if (!show) return 1;
-    JsonWriter json(stdout);
+    JsonWriter json(out);
     json.beginObject();
     json.number("frame", frame);
     json.number("field", field ? 1 : 0);
     json.beginArray("pictures");
     for (int32_t s = 0; s < show->pictureCount; ++s) {
         KeyFrame state;
-        EvaluatePicture(*show, state, s, static_cast<int32_t>(frame), field ? 1 : 0);
+        EvaluatePicture(*show, state, s, frame, field ? 1 : 0);
         WriteKeyFrameJson(json, state);
     }
     json.endArray();
@@ -87,19 +79,27 @@ int state(const char* path, const char* frameText, bool field) {
     return 0;
 }
 
+namespace {
+
+int state(const char* path, const char* frameText, bool field) {
+    char* end = nullptr;
+    long frame = std::strtol(frameText, &end, 10);
+    if (end == frameText || *end != '\0' || frame < -1000000 || frame > 1000000) {
+        std::fprintf(stderr, "qvtool: %s: not a frame number\n", frameText);
+        return ToolUsageError;
+    }
+    return PrintShowState(path, static_cast<int32_t>(frame), field, stdout);
+}
+
 }  // namespace
 
 int RunShowCommand(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[0], "dump") == 0 && argc == 2) return dump(argv[1]);
-    if (argc == 2 && std::strcmp(argv[0], "check") == 0) return CheckShowFile(argv[1]);
+    if (argc >= 2 && std::strcmp(argv[0], "dump") == 0 && argc == 2) return DumpShowFile(argv[1], stdout);
+    if (argc == 2 && std::strcmp(argv[0], "check") == 0) return CheckShowFile(argv[1], stdout);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[0], "state") == 0) {
         bool field = argc == 4 && std::strcmp(argv[3], "--field") == 0;
-        if (argc == 4 && !field) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
+        if (argc == 4 && !field) return ToolUsageError;
         return state(argv[1], argv[2], field);
     }
-    std::fputs(kUsage, stderr);
-    return 2;
+    return ToolUsageError;
 }
