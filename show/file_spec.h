@@ -17,6 +17,6 @@ static_assert(offsetof(FileSpec, path) == 6, "path starts at byte 6");
 
 inline bool FileSpecEmpty(const FileSpec& spec) { return spec.path[0] == '\0'; }
 
-// Copies `path` into the spec's path, cut to 255 characters; volume and
+// Copies `path` into the reference's path, cut to 255 characters; volume and
 // directory are left as they are.
 void SetFileSpecPath(FileSpec& spec, const char* path);

@@ -38,7 +38,7 @@ void fileDialogFilter(char* filter);
 // fewer than 4 characters (a bare "C:\") is cleared.
 void tidyProposedPath(char* path, bool clearShort);
 
-// The spec's path is the proposal and, on success, the chosen file; its
+// The reference's path is the proposal and, on success, the chosen file; its
 // volume and directory id become 0. The filter is converted in place.
 bool openFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const FileSpec* folder);
 bool saveFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const char* extension,
