@@ -70,24 +70,25 @@ inline void SampleBilinear(const uint8_t* p00, const uint8_t* p10, const uint8_t
 }
 
 // The normal brush on one target pixel d: w = (alpha * opacity) >> 8, each
-// colour byte becomes (d * (255 - w) + s * w) >> 8, alpha 255. Both
-// products and their sum stay below 65536 since (255 - w) + w = 255, so
-// 16-bit lanes hold them exactly.
+// colour byte becomes (d * (255 - w) + s * w) >> 8, alpha 255. The sum is
+// formed as d * 255 + (s - d) * w: equal modulo 2^16 and below 65536 since
+// (255 - w) + w = 255, so 16-bit lanes hold it exactly, and d * 255 does
+// not wait for the sample.
 inline void BlendNormalPixel(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
                              const uint8_t* p11, double fu, double fv, int32_t opacity,
                              uint8_t* d) {
 #if defined(QV_SSE2_SAMPLING)
     const __m128i zero = _mm_setzero_si128();
+    int32_t word;
+    std::memcpy(&word, d, 4);
+    const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
+    const __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(d16, 8), d16);
     const __m128i lanes = SampleBilinearLanes(p00, p10, p01, p11, fu, fv);
     const __m128i s16 = _mm_packs_epi32(lanes, zero);  // s0 s1 s2 alpha as 16-bit
     const __m128i alpha = _mm_shufflelo_epi16(s16, 0xFF);
     const __m128i w = _mm_srli_epi16(_mm_mullo_epi16(alpha, _mm_set1_epi16(static_cast<int16_t>(opacity))), 8);
-    int32_t word;
-    std::memcpy(&word, d, 4);
-    const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), w);
-    const __m128i mixed = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(d16, keep), _mm_mullo_epi16(s16, w)), 8);
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(s16, d16), w)), 8);
     word = _mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)) | static_cast<int32_t>(0xFF000000u);
     std::memcpy(d, &word, 4);
 #else
