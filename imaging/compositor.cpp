@@ -139,6 +139,17 @@ struct Texel {
     }
 };
 
+// A turned picture is read along slanted lines, which the processor's own
+// prefetching does not follow; the chunk is treated well after it is
+// located, so fetching each texel row while locating hides the wait.
+inline void Prefetch(const uint8_t* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    static_cast<void>(p);
+#endif
+}
+
 struct PictureTexels {
     const uint8_t* base;
     int32_t stride;
@@ -155,6 +166,8 @@ struct PictureTexels {
         c.p00[i] = base + r0 * stride + 4 * iu;
         c.rowStep[i] = (r1 - r0) * stride;
         c.columnStep[i] = 4 * (c1 - iu);
+        Prefetch(c.p00[i]);
+        Prefetch(c.p00[i] + c.rowStep[i]);
     }
 };
 
