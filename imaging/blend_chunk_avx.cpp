@@ -30,8 +30,10 @@ void BlendNormalChunkAvx(const TexelChunk& c, int32_t n, uint8_t* d, int32_t opa
         const __m128i d0 = _mm_sub_epi32(widen(p00 + across), i00);
         const __m128i d1 = _mm_sub_epi32(widen(p01 + across), i01);
         const __m256d fu = _mm256_set1_pd(c.fu[i]), fv = _mm256_set1_pd(c.fv[i]);
-        const __m256d top = _mm256_add_pd(_mm256_cvtepi32_pd(i00), _mm256_mul_pd(_mm256_cvtepi32_pd(d0), fu));
-        const __m256d bottom = _mm256_add_pd(_mm256_cvtepi32_pd(i01), _mm256_mul_pd(_mm256_cvtepi32_pd(d1), fu));
+        const __m256d top =
+            _mm256_add_pd(_mm256_cvtepi32_pd(i00), _mm256_mul_pd(_mm256_cvtepi32_pd(d0), fu));
+        const __m256d bottom =
+            _mm256_add_pd(_mm256_cvtepi32_pd(i01), _mm256_mul_pd(_mm256_cvtepi32_pd(d1), fu));
         const __m256d sample = _mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fv));
         BlendNormalLanes(_mm256_cvttpd_epi32(sample), opacity, d + 4 * i);
     }

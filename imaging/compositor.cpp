@@ -374,8 +374,8 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
         }));
     } else if (brush < BrushPixelate) {
         BoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
-        WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x, int32_t y,
-                                              int32_t yt) {
+        WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x,
+                                                        int32_t y, int32_t yt) {
             const int32_t alpha = c.sample(3);
             const int32_t before[3] = {d[0], d[1], d[2]};
             int32_t m[3] = {d[0], d[1], d[2]};
@@ -387,8 +387,8 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return true;
         const int32_t block = (3 * p.a16) / 2;
-        WalkPicture(p, texels, target, EachPixel([=, &target](const Texel& c, uint8_t* d, int32_t x,
-                                           int32_t y, int32_t) {
+        WalkPicture(p, texels, target, EachPixel([=, &target](const Texel& c, uint8_t* d,
+                                                              int32_t x, int32_t y, int32_t) {
             const int32_t alpha = c.sample(3);
             const int32_t yb = y - y % block;
             const uint8_t* ref = target.Row(p.dh - 1 - yb / p.tm) + 4 * (x - x % block);
@@ -398,13 +398,13 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
         }));
     } else if (brush < BrushLighten) {
         WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
-                                           int32_t, int32_t) {
+                                                     int32_t, int32_t) {
             const int32_t keep = 255 - ((c.sample(3) * a) >> 8);
             for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((d[k] * keep) >> 8);
         }));
     } else if (brush < BrushTint) {
         WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
-                                           int32_t, int32_t) {
+                                                     int32_t, int32_t) {
             const int32_t alpha = c.sample(3);
             for (int k = 0; k < 3; ++k) {
                 const int32_t lifted = std::min(d[k] + a, 232);
@@ -418,7 +418,7 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
                                       tint ? (tintColour >> 8) & 255 : 256,
                                       tint ? tintColour & 255 : 256};
         WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
-                                           int32_t, int32_t) {
+                                                     int32_t, int32_t) {
             const int32_t lum = Luma(d);
             const int32_t w = (c.sample(3) * a) >> 8;
             for (int k = 0; k < 3; ++k)

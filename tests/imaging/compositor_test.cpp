@@ -408,7 +408,8 @@ TEST(ComposePicture, LimitPlacementsMatchTheReference) {
                 const int32_t dh = code >= 110 ? c.dh / 2 : c.dh;
                 Raster a(c.dw, dh, 32), b(c.dw, dh, 32);
                 for (int32_t y = 0; y < a.Height(); ++y)
-                    for (int32_t i = 0; i < a.RowBytes(); ++i) a.Row(y)[i] = static_cast<uint8_t>(rng());
+                    for (int32_t i = 0; i < a.RowBytes(); ++i)
+                        a.Row(y)[i] = static_cast<uint8_t>(rng());
                 a.CopyPixelsTo(&b, false);
                 const std::vector<uint8_t> before = bytesOf(a);
                 const KeyFrame s = placed(c.x, c.y, c.w, c.h, c.rotation, amounts[index++ % 3]);
