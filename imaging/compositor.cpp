@@ -159,15 +159,17 @@ struct PictureTexels {
         int32_t iu, rowBelow;
         walk.locate(iu, rowBelow, c.fu[i], c.fv[i]);
         const int32_t r0 = std::min(rowBelow, ph - 1);
-        // Only a picture no taller than the neighbour distance, sampled at
-        // v = 0, reaches below row 0: it stays on row 0.
-        const int32_t r1 = std::max(r0 - dvi, 0);
-        const int32_t c1 = std::min(iu + dui, lastColumn);
-        c.p00[i] = base + r0 * stride + 4 * iu;
-        c.rowStep[i] = (r1 - r0) * stride;
-        c.columnStep[i] = 4 * (c1 - iu);
-        Prefetch(c.p00[i]);
-        Prefetch(c.p00[i] + c.rowStep[i]);
+        // The lower neighbour lies min(dvi, r0) rows down: only a picture no
+        // taller than the neighbour distance, sampled at v = 0, would reach
+        // below row 0, and it stays on row 0. Likewise the right-hand one
+        // stays in the last column.
+        const uint8_t* p00 = base + r0 * stride + 4 * iu;
+        const int32_t rowStep = -std::min(dvi, r0) * stride;
+        c.p00[i] = p00;
+        c.rowStep[i] = rowStep;
+        c.columnStep[i] = 4 * std::min(dui, lastColumn - iu);
+        Prefetch(p00);
+        Prefetch(p00 + rowStep);
     }
 };
 
