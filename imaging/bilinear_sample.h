@@ -1,6 +1,7 @@
 // The compositor's sample point walking along a row, and its bilinear
-// sample of four neighbouring 32-bit texels, all four bytes at once. Two forms with the same bits: SSE2 pairs of doubles
-// where the target has them (both builds do), plain doubles otherwise.
+// sample of four neighbouring 32-bit texels, all four bytes at once. Two
+// forms with the same bits: SSE2 pairs of doubles where the target has them
+// (both builds do), plain doubles otherwise.
 // Every step is one IEEE double operation in the same order, so the forms
 // agree exactly.
 #pragma once
@@ -8,9 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if !defined(QV_PLAIN_SAMPLING) && \
-    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
-#define QV_SSE2_SAMPLING 1
+#include "imaging/blend_lanes.h"
+#include "imaging/sampling_isa.h"
+
+#if defined(QV_SSE2_SAMPLING)
 #include <emmintrin.h>
 #endif
 
@@ -69,27 +71,12 @@ inline void SampleBilinear(const uint8_t* p00, const uint8_t* p10, const uint8_t
 #endif
 }
 
-// The normal brush on one target pixel d: w = (alpha * opacity) >> 8, each
-// colour byte becomes (d * (255 - w) + s * w) >> 8, alpha 255. Both
-// products and their sum stay below 65536 since (255 - w) + w = 255, so
-// 16-bit lanes hold them exactly.
+// The normal brush on one target pixel d.
 inline void BlendNormalPixel(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
                              const uint8_t* p11, double fu, double fv, int32_t opacity,
                              uint8_t* d) {
 #if defined(QV_SSE2_SAMPLING)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lanes = SampleBilinearLanes(p00, p10, p01, p11, fu, fv);
-    const __m128i s16 = _mm_packs_epi32(lanes, zero);  // s0 s1 s2 alpha as 16-bit
-    const __m128i alpha = _mm_shufflelo_epi16(s16, 0xFF);
-    const __m128i w = _mm_srli_epi16(_mm_mullo_epi16(alpha, _mm_set1_epi16(static_cast<int16_t>(opacity))), 8);
-    int32_t word;
-    std::memcpy(&word, d, 4);
-    const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), w);
-    const __m128i mixed = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(d16, keep), _mm_mullo_epi16(s16, w)), 8);
-    word = _mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)) | static_cast<int32_t>(0xFF000000u);
-    std::memcpy(d, &word, 4);
+    BlendNormalLanes(SampleBilinearLanes(p00, p10, p01, p11, fu, fv), opacity, d);
 #else
     int32_t s[4];
     SampleBilinear(p00, p10, p01, p11, fu, fv, s);

@@ -1,7 +1,9 @@
 #include "imaging/compositor.h"
 
 #include "imaging/bilinear_sample.h"
+#include "imaging/blend_chunk_avx.h"
 #include "imaging/checked_trunc.h"
+#include "imaging/texel_chunk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,16 +139,16 @@ struct Texel {
     }
 };
 
-// Texels are located a chunk of pixels at a time, while u and v advance,
-// then the chunk is treated pixel by pixel: the additions along the row are
-// a chain of dependent steps, and locating fills the time they take.
-const int32_t ChunkPixels = 128;
-
-struct TexelChunk {
-    const uint8_t* p00[ChunkPixels];
-    int32_t columnStep[ChunkPixels], rowStep[ChunkPixels];
-    double fu[ChunkPixels], fv[ChunkPixels];
-};
+// A turned picture is read along slanted lines, which the processor's own
+// prefetching does not follow; the chunk is treated well after it is
+// located, so fetching each texel row while locating hides the wait.
+inline void Prefetch(const uint8_t* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    static_cast<void>(p);
+#endif
+}
 
 struct PictureTexels {
     const uint8_t* base;
@@ -157,25 +159,30 @@ struct PictureTexels {
         int32_t iu, rowBelow;
         walk.locate(iu, rowBelow, c.fu[i], c.fv[i]);
         const int32_t r0 = std::min(rowBelow, ph - 1);
-        // Only a picture no taller than the neighbour distance, sampled at
-        // v = 0, reaches below row 0: it stays on row 0.
-        const int32_t r1 = std::max(r0 - dvi, 0);
-        const int32_t c1 = std::min(iu + dui, lastColumn);
-        c.p00[i] = base + r0 * stride + 4 * iu;
-        c.rowStep[i] = (r1 - r0) * stride;
-        c.columnStep[i] = 4 * (c1 - iu);
+        // The lower neighbour lies min(dvi, r0) rows down: only a picture no
+        // taller than the neighbour distance, sampled at v = 0, would reach
+        // below row 0, and it stays on row 0. Likewise the right-hand one
+        // stays in the last column.
+        const uint8_t* p00 = base + r0 * stride + 4 * iu;
+        const int32_t rowStep = -std::min(dvi, r0) * stride;
+        c.p00[i] = p00;
+        c.rowStep[i] = rowStep;
+        c.columnStep[i] = 4 * std::min(dui, lastColumn - iu);
+        Prefetch(p00);
+        Prefetch(p00 + rowStep);
     }
 };
 
 // Visits the treated pixels of the covered area, rows top to bottom and
-// pixels left to right, calling treat(texel, target pixel, x, y, yt).
+// pixels left to right, a chunk at a time: treatChunk(chunk, n, target
+// pixel, x, y, yt) treats the n pixels from column x on.
 // Along a row u and v move monotonically, so the pixels that sample inside
 // the picture form one run: the walk stops when it leaves that run.
 // The placement and texels are copied so that the compiler can keep them in
 // registers: stores through byte pointers could otherwise alias them.
-template <typename Treat>
+template <typename TreatChunk>
 void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels, Raster& target,
-                 Treat treat) {
+                 TreatChunk treatChunk) {
     const Placement p = placement;
     const PictureTexels texels = pictureTexels;
     const double uMax = p.pw - p.dui, vMax = p.ph - p.dvi;
@@ -212,16 +219,33 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
                 walk.advance();
                 ++n;
             }
-            for (int32_t i = 0; i < n; ++i) {
-                const Texel t = {chunk.p00[i], chunk.columnStep[i], chunk.rowStep[i], chunk.fu[i],
-                                 chunk.fv[i]};
-                treat(t, row + 4 * (x + i), x + i, y, yt);
-            }
+            treatChunk(chunk, n, row + 4 * x, x, y, yt);
             x += n;
             if (n < limit) break;
         }
     }
 }
+
+// A chunk treatment from a per-pixel one, treat(texel, target pixel, x, y, yt).
+template <typename Treat>
+auto EachPixel(Treat treat) {
+    return [treat](const TexelChunk& c, int32_t n, uint8_t* d, int32_t x, int32_t y,
+                   int32_t yt) mutable {
+        for (int32_t i = 0; i < n; ++i) {
+            const Texel t = {c.p00[i], c.columnStep[i], c.rowStep[i], c.fu[i], c.fv[i]};
+            treat(t, d + 4 * i, x + i, y, yt);
+        }
+    };
+}
+
+#if defined(QV_AVX_SAMPLING)
+// The processor and the system (which must keep the 256-bit registers
+// across task switches) both allow AVX.
+bool AvxSamplingAvailable() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+#endif
 
 // The blur's box means along a run of treated pixels. The box of pixel x
 // covers columns x - r .. min(x + r, xEnd) - 1 and rows yt - r ..
@@ -334,16 +358,26 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
 
     if (brush < BrushBlur) {
         const int32_t opacity = 255 - a;
-        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
-                                           int32_t, int32_t) {
+#if defined(QV_AVX_SAMPLING)
+        static const bool avx = AvxSamplingAvailable();
+        if (avx) {
+            WalkPicture(p, texels, target, [=](const TexelChunk& c, int32_t n, uint8_t* d,
+                                               int32_t, int32_t, int32_t) {
+                BlendNormalChunkAvx(c, n, d, opacity);
+            });
+            return true;
+        }
+#endif
+        WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
+                                                     int32_t, int32_t) {
             const uint8_t* p01 = c.p00 + c.rowStep;
             BlendNormalPixel(c.p00, c.p00 + c.columnStep, p01, p01 + c.columnStep, c.fu, c.fv,
                              opacity, d);
-        });
+        }));
     } else if (brush < BrushPixelate) {
         BoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
-        WalkPicture(p, texels, target, [&box](const Texel& c, uint8_t* d, int32_t x, int32_t y,
-                                              int32_t yt) {
+        WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x,
+                                                        int32_t y, int32_t yt) {
             const int32_t alpha = c.sample(3);
             const int32_t before[3] = {d[0], d[1], d[2]};
             int32_t m[3] = {d[0], d[1], d[2]};
@@ -351,47 +385,47 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
             for (int k = 0; k < 3; ++k)
                 d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
             box.changed(x, before, d);
-        });
+        }));
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return true;
         const int32_t block = (3 * p.a16) / 2;
-        WalkPicture(p, texels, target, [=, &target](const Texel& c, uint8_t* d, int32_t x,
-                                           int32_t y, int32_t) {
+        WalkPicture(p, texels, target, EachPixel([=, &target](const Texel& c, uint8_t* d,
+                                                              int32_t x, int32_t y, int32_t) {
             const int32_t alpha = c.sample(3);
             const int32_t yb = y - y % block;
             const uint8_t* ref = target.Row(p.dh - 1 - yb / p.tm) + 4 * (x - x % block);
             const int32_t refBytes[3] = {ref[0], ref[1], ref[2]};
             for (int k = 0; k < 3; ++k)
                 d[k] = static_cast<uint8_t>((refBytes[k] * alpha + d[k] * (255 - alpha)) >> 8);
-        });
+        }));
     } else if (brush < BrushLighten) {
-        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
-                                           int32_t, int32_t) {
+        WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
+                                                     int32_t, int32_t) {
             const int32_t keep = 255 - ((c.sample(3) * a) >> 8);
             for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((d[k] * keep) >> 8);
-        });
+        }));
     } else if (brush < BrushTint) {
-        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
-                                           int32_t, int32_t) {
+        WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
+                                                     int32_t, int32_t) {
             const int32_t alpha = c.sample(3);
             for (int k = 0; k < 3; ++k) {
                 const int32_t lifted = std::min(d[k] + a, 232);
                 d[k] = static_cast<uint8_t>((d[k] * (255 - alpha) + lifted * alpha) >> 8);
             }
-        });
+        }));
     } else {
         // Tint and no colour: the target's luminance, tinted or plain.
         const bool tint = brush < BrushNoColour;
         const int32_t tintBytes[3] = {tint ? (tintColour >> 16) & 255 : 256,
                                       tint ? (tintColour >> 8) & 255 : 256,
                                       tint ? tintColour & 255 : 256};
-        WalkPicture(p, texels, target, [=](const Texel& c, uint8_t* d, int32_t,
-                                           int32_t, int32_t) {
+        WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
+                                                     int32_t, int32_t) {
             const int32_t lum = Luma(d);
             const int32_t w = (c.sample(3) * a) >> 8;
             for (int k = 0; k < 3; ++k)
                 d[k] = static_cast<uint8_t>((((lum * tintBytes[k]) >> 8) * w + d[k] * (255 - w)) >> 8);
-        });
+        }));
     }
     return true;
 }

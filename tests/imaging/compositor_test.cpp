@@ -358,6 +358,71 @@ TEST(ComposePicture, FastFormMatchesTheReferenceByteForByte) {
     EXPECT_GT(changed, 600);
 }
 
+// Placements at the walk's limits, every brush and field code each: thin and
+// tiny pictures, pictures far larger than the target, turns a hair away from
+// a right angle (a row then crosses the picture in very few pixels), and
+// pictures hanging off each side. Rows clip the walk to where the samples
+// fall inside the picture; none of this may move a byte.
+TEST(ComposePicture, LimitPlacementsMatchTheReference) {
+    struct Case {
+        int32_t pw, ph, dw, dh;
+        float x, y, w, h, rotation;
+    };
+    const Case cases[] = {
+        {200, 150, 720, 486, 360, 243, 200, 150, 15},
+        {200, 150, 720, 486, 360, 243, 200, 150, 89.99f},
+        {200, 150, 720, 486, 360, 243, 200, 150, -89.99f},
+        {200, 150, 720, 486, 360, 243, 200, 150, 90.01f},
+        {200, 150, 720, 486, 360, 243, 200, 150, 179.99f},
+        {200, 150, 720, 486, 360, 243, 200, 150, 0.01f},
+        {200, 150, 720, 486, 360, 243, 200, 150, 45},
+        {90, 60, 720, 486, 360, 243, 0.6f, 300, 30},   // thinner than a pixel
+        {90, 60, 720, 486, 360, 243, 500, 0.4f, -60},
+        {1, 1, 160, 120, 80, 60, 50, 40, 10},           // one texel
+        {1, 40, 160, 120, 80, 60, 30, 90, 89.99f},
+        {40, 1, 160, 120, 80, 60, 90, 30, 0.01f},
+        {300, 200, 160, 120, 80, 60, 2000, 1500, 33},   // far beyond the target
+        {300, 200, 160, 120, 80, 60, -900, 700, 181},   // mirrored
+        {64, 48, 160, 120, -20, 60, 90, 70, 20},        // off the left
+        {64, 48, 160, 120, 170, 60, 90, 70, -20},       // off the right
+        {64, 48, 160, 120, 80, -25, 90, 70, 70},        // off the top
+        {64, 48, 160, 120, 80, 140, 90, 70, -110},      // off the bottom
+        {64, 48, 160, 120, 0.5f, 0.5f, 300, 250, 5},    // centre on a corner
+        {64, 48, 160, 120, 80, 60, 7, 5, 37},           // a few pixels
+        {64, 48, 160, 120, 80, 60, 64, 48, 0},          // one to one
+        {64, 48, 160, 120, 80.5f, 60.5f, 63.5f, 48.5f, 0},
+    };
+    const int32_t brushes[] = {BrushNormal, BrushBlur, BrushPixelate, BrushDarken,
+                               BrushLighten, BrushTint, BrushNoColour};
+    const int32_t codes[] = {0, 10, 11, 110, 111};
+    const float amounts[] = {0, 50, 100};
+    std::mt19937 rng(89);
+    int changed = 0, index = 0;
+    for (const Case& c : cases) {
+        Raster picture(c.pw, c.ph, 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i)
+                picture.Row(y)[i] = static_cast<uint8_t>(rng());
+        for (int32_t brush : brushes)
+            for (int32_t code : codes) {
+                const int32_t dh = code >= 110 ? c.dh / 2 : c.dh;
+                Raster a(c.dw, dh, 32), b(c.dw, dh, 32);
+                for (int32_t y = 0; y < a.Height(); ++y)
+                    for (int32_t i = 0; i < a.RowBytes(); ++i)
+                        a.Row(y)[i] = static_cast<uint8_t>(rng());
+                a.CopyPixelsTo(&b, false);
+                const std::vector<uint8_t> before = bytesOf(a);
+                const KeyFrame s = placed(c.x, c.y, c.w, c.h, c.rotation, amounts[index++ % 3]);
+                ComposePicture(picture, a, s, brush, 0x3080F0, code, c.dw, c.dh);
+                ComposePictureReference(picture, b, s, brush, 0x3080F0, code, c.dw, c.dh);
+                if (bytesOf(a) != before) changed++;
+                ASSERT_EQ(bytesOf(a), bytesOf(b))
+                    << "case " << (&c - cases) << " brush " << brush << " code " << code;
+            }
+    }
+    EXPECT_GT(changed, 500);
+}
+
 // States a stored show can hold: nothing is drawn where a value cannot be
 // turned into positions, and nothing outside the rasters is touched (the
 // sanitizer build checks the second half).
