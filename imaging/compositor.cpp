@@ -4,6 +4,7 @@
 #include "imaging/blend_chunk_avx.h"
 #include "imaging/checked_trunc.h"
 #include "imaging/texel_chunk.h"
+#include "platform/compiler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,13 +143,7 @@ struct Texel {
 // A turned picture is read along slanted lines, which the processor's own
 // prefetching does not follow; the chunk is treated well after it is
 // located, so fetching each texel row while locating hides the wait.
-inline void Prefetch(const uint8_t* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    static_cast<void>(p);
-#endif
-}
+inline void Prefetch(const uint8_t* p) { QvPrefetch(p); }
 
 struct PictureTexels {
     const uint8_t* base;
@@ -239,12 +234,7 @@ auto EachPixel(Treat treat) {
 }
 
 #if defined(QV_AVX_SAMPLING)
-// The processor and the system (which must keep the 256-bit registers
-// across task switches) both allow AVX.
-bool AvxSamplingAvailable() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
+bool AvxSamplingAvailable() { return QvCpuHasAvx(); }
 #endif
 
 // The blur's box means along a run of treated pixels. The box of pixel x

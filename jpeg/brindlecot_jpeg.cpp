@@ -12,15 +12,18 @@
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 
+#include "platform/compiler.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+// Windows exports through the .def file; a shared object marks its entry points.
 #if defined(_WIN32)
 #define IJL_EXPORT
 #else
-#define IJL_EXPORT __attribute__((visibility("default")))
+#define IJL_EXPORT QV_VISIBLE
 #endif
 
 namespace {
