@@ -67,12 +67,12 @@ inline int32_t ReadPictureInput(const InputFile& file, const uint8_t* data, size
     PinJpegLibrary();
     avxHostSetMemoryLimit(kHostMemoryBudget);
     if (size > kLargestInput || !file.Write(data, size)) return -1;
-    FileSpec spec;
-    std::memset(&spec, 0, sizeof spec);
-    SetFileSpecPath(spec, file.Path().c_str());
+    FileSpec fileRef;
+    std::memset(&fileRef, 0, sizeof fileRef);
+    SetFileSpecPath(fileRef, file.Path().c_str());
     const uint32_t before = LiveHostBlocks();
     FileStream stream;
-    Check(stream.Open(spec, FileRead));
+    Check(stream.Open(fileRef, FileRead));
     const int32_t code = reader(raster, stream);
     stream.Close();
     Check(code >= PictureRead && code <= PictureNoMemory);

@@ -19,9 +19,9 @@ const std::string& tinyPicture() {
     static const fuzzing::InputFile file(".bmp");
     static const bool written = [] {
         Raster pixel(1, 1, 24);
-        FileSpec spec = {};
-        SetFileSpecPath(spec, file.Path().c_str());
-        return pixel.SaveFile(spec, 0);
+        FileSpec fileRef = {};
+        SetFileSpecPath(fileRef, file.Path().c_str());
+        return pixel.SaveFile(fileRef, 0);
     }();
     (void)written;
     return file.Path();
@@ -29,16 +29,16 @@ const std::string& tinyPicture() {
 
 // The tiny picture or, at most once a show (its placeholder is large), a
 // file that does not exist; never whatever a fuzzed name might find.
-void fileFrom(FuzzInput& input, FileSpec& spec, bool allowEmpty, bool& absentLeft) {
-    std::memset(&spec, 0, sizeof spec);
-    spec.volume = static_cast<int16_t>(input.u16());
-    spec.directory = static_cast<int32_t>(input.u16() | (input.u16() << 16));
+void fileFrom(FuzzInput& input, FileSpec& fileRef, bool allowEmpty, bool& absentLeft) {
+    std::memset(&fileRef, 0, sizeof fileRef);
+    fileRef.volume = static_cast<int16_t>(input.u16());
+    fileRef.directory = static_cast<int32_t>(input.u16() | (input.u16() << 16));
     const uint8_t choice = input.byte();
     std::string name = input.text(choice % 40);
     if (name.empty() && allowEmpty) return;
     const bool absent = absentLeft && choice % 8 == 0;
     if (absent) absentLeft = false;
-    SetFileSpecPath(spec, absent ? ("qv-fuzz-absent/" + name).c_str() : tinyPicture().c_str());
+    SetFileSpecPath(fileRef, absent ? ("qv-fuzz-absent/" + name).c_str() : tinyPicture().c_str());
 }
 
 int32_t word(FuzzInput& input) { return static_cast<int32_t>(input.u16() | (input.u16() << 16)); }

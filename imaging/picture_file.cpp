@@ -37,10 +37,10 @@ int32_t Raster::LoadFile(const FileSpec& picture, const FileSpec* folder, bool s
     return LoadFailed;
 }
 
-bool Raster::SaveFile(const FileSpec& spec, int32_t format) {
-    format = SaveFormatFor(spec.path, format);
+bool Raster::SaveFile(const FileSpec& fileRef, int32_t format) {
+    format = SaveFormatFor(fileRef.path, format);
     FileStream stream;
-    if (!stream.Open(spec, FileWrite)) {
+    if (!stream.Open(fileRef, FileWrite)) {
         PlatformMessageBox(CantCreatePictureMessage, NoMessageNumber);
         return false;
     }

@@ -15,8 +15,8 @@ struct FileSpec {
 static_assert(sizeof(FileSpec) == 262, "stored file reference is 262 bytes");
 static_assert(offsetof(FileSpec, path) == 6, "path starts at byte 6");
 
-inline bool FileSpecEmpty(const FileSpec& spec) { return spec.path[0] == '\0'; }
+inline bool FileSpecEmpty(const FileSpec& fileRef) { return fileRef.path[0] == '\0'; }
 
 // Copies `path` into the reference's path, cut to 255 characters; volume and
 // directory are left as they are.
-void SetFileSpecPath(FileSpec& spec, const char* path);
+void SetFileSpecPath(FileSpec& fileRef, const char* path);

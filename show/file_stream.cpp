@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-void SetFileSpecPath(FileSpec& spec, const char* path) {
+void SetFileSpecPath(FileSpec& fileRef, const char* path) {
     if (path == nullptr) path = "";
-    std::strncpy(spec.path, path, sizeof spec.path - 1);
-    spec.path[sizeof spec.path - 1] = '\0';
+    std::strncpy(fileRef.path, path, sizeof fileRef.path - 1);
+    fileRef.path[sizeof fileRef.path - 1] = '\0';
 }
 
 FileStream::FileStream() : stream_(nullptr) { std::memset(&spec_, 0, sizeof spec_); }
 
 FileStream::~FileStream() { Close(); }
 
-bool FileStream::Open(const FileSpec& spec, int32_t mode) {
+bool FileStream::Open(const FileSpec& fileRef, int32_t mode) {
     Close();
-    spec_ = spec;
+    spec_ = fileRef;
     spec_.path[sizeof spec_.path - 1] = '\0';
     const char* how = mode == FileRead ? "rb" : mode == FileWrite ? "wb" : nullptr;
     if (how == nullptr || spec_.path[0] == '\0') return false;

@@ -24,7 +24,7 @@ public:
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
-    bool Open(const FileSpec& spec, int32_t mode);
+    bool Open(const FileSpec& fileRef, int32_t mode);
     bool Seek(int32_t offset, int32_t origin);
     int32_t Read(void* buffer, int32_t count);
     int32_t Write(const void* buffer, int32_t count);

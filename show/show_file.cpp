@@ -8,13 +8,13 @@
 #include <memory>
 #include <new>
 
-bool SaveShowFile(Show& show, const FileSpec& spec) {
+bool SaveShowFile(Show& show, const FileSpec& fileRef) {
     int32_t capacity = StoredShowLength(show);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[capacity]);
     if (!buffer) return false;
     uint8_t wasDirty = show.dirty;
     int32_t length = Serialise(show, buffer.get(), capacity);
-    FileSpec target = spec;
+    FileSpec target = fileRef;
     target.path[sizeof target.path - 1] = '\0';
     if (length <= 0 ||
         !SaveFileAtomically(target.path, buffer.get(), static_cast<uint32_t>(length))) {
@@ -24,9 +24,9 @@ bool SaveShowFile(Show& show, const FileSpec& spec) {
     return true;
 }
 
-bool LoadShowFile(Show& show, const FileSpec& spec, bool refresh) {
+bool LoadShowFile(Show& show, const FileSpec& fileRef, bool refresh) {
     FileStream stream;
-    if (!stream.Open(spec, FileRead)) return false;
+    if (!stream.Open(fileRef, FileRead)) return false;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[MaxStoredShowLength]);
     if (!buffer) return false;
     int32_t size = stream.Read(buffer.get(), MaxStoredShowLength);

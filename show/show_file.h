@@ -6,9 +6,9 @@
 
 // Serialises the show and writes it so that a failed write keeps the old
 // file; false when the file could not be written (the show stays dirty).
-bool SaveShowFile(Show& show, const FileSpec& spec);
+bool SaveShowFile(Show& show, const FileSpec& fileRef);
 
 // Reads a show file (at most MaxStoredShowLength bytes) into the show with
 // Deserialise; false when the file cannot be read or holds no stored show.
 // The show is not reset first.
-bool LoadShowFile(Show& show, const FileSpec& spec, bool refresh);
+bool LoadShowFile(Show& show, const FileSpec& fileRef, bool refresh);

@@ -78,9 +78,9 @@ void readKey(const uint8_t* p, bool reversed, KeyFrame& key) {
 
 // A file reference is carried byte for byte; a path without its NUL within
 // the 256 bytes is cut at the last one, so no reader runs past it.
-void readFileSpec(const uint8_t* p, FileSpec& spec) {
-    std::memcpy(&spec, p, sizeof spec);
-    spec.path[sizeof spec.path - 1] = '\0';
+void readFileSpec(const uint8_t* p, FileSpec& fileRef) {
+    std::memcpy(&fileRef, p, sizeof fileRef);
+    fileRef.path[sizeof fileRef.path - 1] = '\0';
 }
 
 int32_t storedPictureCount(const Show& show) {

@@ -53,20 +53,20 @@ INT_PTR CALLBACK promptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 // The dialogs take at most this many characters of file name.
 const DWORD kFileNameCapacity = 256;
 
-void prepareFileDialog(OPENFILENAMEA& dialog, EditorWindow* owner, FileSpec& spec, char* filter,
+void prepareFileDialog(OPENFILENAMEA& dialog, EditorWindow* owner, FileSpec& fileRef, char* filter,
                        const FileSpec* folder, DWORD flags) {
     fileDialogFilter(filter);
     std::memset(&dialog, 0, sizeof dialog);
     dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     dialog.hwndOwner = owner ? owner->window : nullptr;
     dialog.lpstrFilter = filter;
-    dialog.lpstrFile = spec.path;
+    dialog.lpstrFile = fileRef.path;
     dialog.nMaxFile = kFileNameCapacity;
     dialog.lpstrInitialDir = folder ? folder->path : nullptr;
     dialog.Flags = flags;
-    spec.path[sizeof spec.path - 1] = '\0';
-    spec.volume = 0;
-    spec.directory = 0;
+    fileRef.path[sizeof fileRef.path - 1] = '\0';
+    fileRef.volume = 0;
+    fileRef.directory = 0;
 }
 
 }  // namespace
@@ -132,19 +132,19 @@ void tidyProposedPath(char* path, bool clearShort) {
     if (clearShort && length < 4) path[0] = '\0';
 }
 
-bool openFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const FileSpec* folder) {
+bool openFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const FileSpec* folder) {
     OPENFILENAMEA dialog;
-    prepareFileDialog(dialog, owner, spec, filter, folder, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-    tidyProposedPath(spec.path, true);
+    prepareFileDialog(dialog, owner, fileRef, filter, folder, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    tidyProposedPath(fileRef.path, true);
     return GetOpenFileNameA(&dialog) != 0;
 }
 
-bool saveFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const char* extension,
+bool saveFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const char* extension,
                     const FileSpec* folder) {
     if (owner == nullptr) return false;
     OPENFILENAMEA dialog;
-    prepareFileDialog(dialog, owner, spec, filter, folder, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+    prepareFileDialog(dialog, owner, fileRef, filter, folder, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
     dialog.lpstrDefExt = extension;
-    tidyProposedPath(spec.path, false);
+    tidyProposedPath(fileRef.path, false);
     return GetSaveFileNameA(&dialog) != 0;
 }

@@ -40,6 +40,6 @@ void tidyProposedPath(char* path, bool clearShort);
 
 // The reference's path is the proposal and, on success, the chosen file; its
 // volume and directory id become 0. The filter is converted in place.
-bool openFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const FileSpec* folder);
-bool saveFileDialog(EditorWindow* owner, FileSpec& spec, char* filter, const char* extension,
+bool openFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const FileSpec* folder);
+bool saveFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const char* extension,
                     const FileSpec* folder);

@@ -30,24 +30,24 @@ protected:
     }
 };
 
-void setSpec(FileSpec& spec, const char* path) {
-    std::memset(&spec, 0, sizeof spec);
-    spec.volume = 7;
-    spec.directory = 99;
-    std::strcpy(spec.path, path);
+void setSpec(FileSpec& fileRef, const char* path) {
+    std::memset(&fileRef, 0, sizeof fileRef);
+    fileRef.volume = 7;
+    fileRef.directory = 99;
+    std::strcpy(fileRef.path, path);
 }
 
 TEST_F(FileDialogsTest, OpenReturnsTheChosenFile) {
     DialogAnswer answer("Open", "", [&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
-    FileSpec spec;
-    setSpec(spec, "C:\\qvdialogs\\demo.qvs");
+    FileSpec fileRef;
+    setSpec(fileRef, "C:\\qvdialogs\\demo.qvs");
     char filter[] = "Show Files|*.qvs|";
-    EXPECT_TRUE(openFileDialog(nullptr, spec, filter, nullptr));
+    EXPECT_TRUE(openFileDialog(nullptr, fileRef, filter, nullptr));
     answer.join();
     ASSERT_TRUE(answer.found());
-    EXPECT_STREQ(spec.path, "C:\\qvdialogs\\demo.qvs");
-    EXPECT_EQ(spec.volume, 0);
-    EXPECT_EQ(spec.directory, 0);
+    EXPECT_STREQ(fileRef.path, "C:\\qvdialogs\\demo.qvs");
+    EXPECT_EQ(fileRef.volume, 0);
+    EXPECT_EQ(fileRef.directory, 0);
     EXPECT_EQ(std::memcmp(filter, "Show Files\0*.qvs\0", 18), 0);
 }
 
@@ -64,17 +64,17 @@ TEST_F(FileDialogsTest, CancelAnswersFalseWithTheProposalTidied) {
             proposed = itemText(dialog, kFileNameField);
             PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         });
-        FileSpec spec;
-        setSpec(spec, c.proposal);
+        FileSpec fileRef;
+        setSpec(fileRef, c.proposal);
         FileSpec folder;
         setSpec(folder, "C:\\qvdialogs");
         char filter[] = "All Files|*.*|";
-        EXPECT_FALSE(openFileDialog(nullptr, spec, filter, &folder));
+        EXPECT_FALSE(openFileDialog(nullptr, fileRef, filter, &folder));
         answer.join();
         ASSERT_TRUE(answer.found());
-        EXPECT_STREQ(spec.path, c.tidied);
-        EXPECT_EQ(spec.volume, 0);
-        EXPECT_EQ(spec.directory, 0);
+        EXPECT_STREQ(fileRef.path, c.tidied);
+        EXPECT_EQ(fileRef.volume, 0);
+        EXPECT_EQ(fileRef.directory, 0);
         if (c.tidied[0] == '\0') {
             EXPECT_EQ(proposed, "");
         }
@@ -86,19 +86,19 @@ TEST_F(FileDialogsTest, SaveAppendsTheDefaultExtension) {
     testWindow = nullptr;
     ASSERT_TRUE(owner.create(nullptr, WindowFrame, testWindowProcedure()));
     DialogAnswer answer("Save As", "", [&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); });
-    FileSpec spec;
-    setSpec(spec, "C:\\qvdialogs\\new\\");  // the trailing separator goes
+    FileSpec fileRef;
+    setSpec(fileRef, "C:\\qvdialogs\\new\\");  // the trailing separator goes
     char filter[] = "Show Files|*.qvs|";
     FileSpec folder;
     setSpec(folder, "C:\\qvdialogs");
-    EXPECT_TRUE(saveFileDialog(&owner, spec, filter, "qvs", &folder));
+    EXPECT_TRUE(saveFileDialog(&owner, fileRef, filter, "qvs", &folder));
     answer.join();
     ASSERT_TRUE(answer.found());
-    EXPECT_STREQ(spec.path, "C:\\qvdialogs\\new.qvs");
-    EXPECT_EQ(spec.volume, 0);
+    EXPECT_STREQ(fileRef.path, "C:\\qvdialogs\\new.qvs");
+    EXPECT_EQ(fileRef.volume, 0);
 
-    setSpec(spec, "C:\\qvdialogs\\x.qvs");
-    EXPECT_FALSE(saveFileDialog(nullptr, spec, filter, "qvs", nullptr));  // needs an owner
+    setSpec(fileRef, "C:\\qvdialogs\\x.qvs");
+    EXPECT_FALSE(saveFileDialog(nullptr, fileRef, filter, "qvs", nullptr));  // needs an owner
 }
 
 }  // namespace

@@ -54,11 +54,13 @@ TEST(SystemServicesTest, PostPeekAndDispatchReachTheWindow) {
 
 TEST(SystemServicesTest, ClocksMoveForward) {
     EXPECT_GT(perfFrequency(), 0);
-    int64_t counter = perfCounter();
-    uint32_t ticks = tickCount();
-    Sleep(30);
-    EXPECT_GT(perfCounter(), counter);
-    EXPECT_GE(tickCount() - ticks, 20u);
+    const int64_t counter = perfCounter();
+    const uint32_t ticks = tickCount();
+    // Wait by the fine clock, then ask the coarse one: it ticks in steps of
+    // up to 16 ms, so only a clear lead is checked.
+    const int64_t wait = perfFrequency() / 10;
+    while (perfCounter() - counter < wait) Sleep(5);
+    EXPECT_GE(tickCount() - ticks, 60u);
     beep(0);
 }
 

@@ -24,9 +24,9 @@ std::string workFolder() {
 }
 
 FileSpec specFor(const std::string& path) {
-    FileSpec spec = {};
-    SetFileSpecPath(spec, path.c_str());
-    return spec;
+    FileSpec fileRef = {};
+    SetFileSpecPath(fileRef, path.c_str());
+    return fileRef;
 }
 
 std::string framePath(const char* folder, const char* pattern, int32_t n) {

@@ -29,10 +29,10 @@ std::string ScratchPath(const std::string& name) {
 }
 
 FileSpec SpecFor(const std::string& path) {
-    FileSpec spec;
-    std::memset(&spec, 0, sizeof spec);
-    SetFileSpecPath(spec, path.c_str());
-    return spec;
+    FileSpec fileRef;
+    std::memset(&fileRef, 0, sizeof fileRef);
+    SetFileSpecPath(fileRef, path.c_str());
+    return fileRef;
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {

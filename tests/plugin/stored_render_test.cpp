@@ -31,9 +31,9 @@ void writePicture(const std::string& path, int32_t width, int32_t height) {
     Raster picture(width, height, 24);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t i = 0; i < width * 3; ++i) picture.Row(y)[i] = static_cast<uint8_t>(40 + y + i);
-    FileSpec spec = {};
-    SetFileSpecPath(spec, path.c_str());
-    ASSERT_TRUE(picture.SaveFile(spec, 0));
+    FileSpec fileRef = {};
+    SetFileSpecPath(fileRef, path.c_str());
+    ASSERT_TRUE(picture.SaveFile(fileRef, 0));
 }
 
 // A show of one picture from `path` with two keys, stored as the editor

@@ -9,12 +9,12 @@
 namespace {
 
 FileSpec specFor(const std::string& path) {
-    FileSpec spec;
-    std::memset(&spec, 0, sizeof spec);
-    spec.volume = 3;
-    spec.directory = 77;
-    SetFileSpecPath(spec, path.c_str());
-    return spec;
+    FileSpec fileRef;
+    std::memset(&fileRef, 0, sizeof fileRef);
+    fileRef.volume = 3;
+    fileRef.directory = 77;
+    SetFileSpecPath(fileRef, path.c_str());
+    return fileRef;
 }
 
 std::string tempPath(const char* name) {
@@ -37,17 +37,17 @@ TEST(FileStream, ClosedStreamRefusesEverything) {
 
 TEST(FileStream, WritesReadsAndSeeksFromEachOrigin) {
     std::string path = tempPath("qv-stream-test.bin");
-    FileSpec spec = specFor(path);
+    FileSpec fileRef = specFor(path);
     {
         FileStream out;
-        ASSERT_TRUE(out.Open(spec, FileWrite));
+        ASSERT_TRUE(out.Open(fileRef, FileWrite));
         EXPECT_EQ(out.Write("0123456789", 10), 10);
         // A packed member: compare a copy, not a reference to a misaligned field.
         EXPECT_EQ(static_cast<int32_t>(out.Spec().directory), 77);
         EXPECT_STREQ(out.Spec().path, path.c_str());
     }
     FileStream in;
-    ASSERT_TRUE(in.Open(spec, FileRead));
+    ASSERT_TRUE(in.Open(fileRef, FileRead));
     EXPECT_EQ(in.Length(), 10);
     char buffer[16] = {};
     ASSERT_TRUE(in.Seek(3, SeekStart));
@@ -65,23 +65,23 @@ TEST(FileStream, WritesReadsAndSeeksFromEachOrigin) {
     EXPECT_FALSE(in.IsOpen());
 
     FileStream again;
-    ASSERT_TRUE(again.Open(spec, FileWrite));  // truncates
+    ASSERT_TRUE(again.Open(fileRef, FileWrite));  // truncates
     again.Close();
-    ASSERT_TRUE(again.Open(spec, FileRead));
+    ASSERT_TRUE(again.Open(fileRef, FileRead));
     EXPECT_EQ(again.Length(), 0);
     again.Close();
     std::remove(path.c_str());
 }
 
 TEST(FileSpecPath, IsCutToItsBuffer) {
-    FileSpec spec;
-    std::memset(&spec, 0x55, sizeof spec);
+    FileSpec fileRef;
+    std::memset(&fileRef, 0x55, sizeof fileRef);
     std::string longPath(400, 'p');
-    SetFileSpecPath(spec, longPath.c_str());
-    EXPECT_EQ(std::strlen(spec.path), 255u);
-    EXPECT_FALSE(FileSpecEmpty(spec));
-    SetFileSpecPath(spec, "");
-    EXPECT_TRUE(FileSpecEmpty(spec));
+    SetFileSpecPath(fileRef, longPath.c_str());
+    EXPECT_EQ(std::strlen(fileRef.path), 255u);
+    EXPECT_FALSE(FileSpecEmpty(fileRef));
+    SetFileSpecPath(fileRef, "");
+    EXPECT_TRUE(FileSpecEmpty(fileRef));
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ TEST(ShowFile, RoundTripsWithEveryStoredField) {
     auto show = std::make_unique<Show>();
     fillShow(*show, 12, 100);
     show->dirty = 1;
-    FileSpec spec = {};
-    SetFileSpecPath(spec, path.c_str());
-    ASSERT_TRUE(SaveShowFile(*show, spec));
+    FileSpec fileRef = {};
+    SetFileSpecPath(fileRef, path.c_str());
+    ASSERT_TRUE(SaveShowFile(*show, fileRef));
     EXPECT_EQ(show->dirty, 0);
     // Larger than the instance data: the file holds the whole show.
     EXPECT_EQ(fileSize(path), StoredShowLength(*show));
@@ -63,7 +63,7 @@ TEST(ShowFile, RoundTripsWithEveryStoredField) {
 
     auto back = std::make_unique<Show>();
     back->showPicErrors = 0;
-    ASSERT_TRUE(LoadShowFile(*back, spec, false));
+    ASSERT_TRUE(LoadShowFile(*back, fileRef, false));
     ExpectSameStoredFields(*show, *back);
     EXPECT_EQ(back->changeStamp, show->changeStamp);
     std::remove(path.c_str());

@@ -34,14 +34,14 @@ public:
     }
     // 2-byte volume and 4-byte directory in memory order, then 256 path bytes.
     StoredBytes& fileSpec(int16_t volume, int32_t directory, const char* path) {
-        FileSpec spec;
-        std::memset(&spec, 0, sizeof spec);
-        spec.volume = volume;
-        spec.directory = directory;
-        std::strncpy(spec.path, path, sizeof spec.path - 1);
+        FileSpec fileRef;
+        std::memset(&fileRef, 0, sizeof fileRef);
+        fileRef.volume = volume;
+        fileRef.directory = directory;
+        std::strncpy(fileRef.path, path, sizeof fileRef.path - 1);
         size_t at = bytes.size();
-        bytes.resize(at + sizeof spec);
-        std::memcpy(bytes.data() + at, &spec, sizeof spec);
+        bytes.resize(at + sizeof fileRef);
+        std::memcpy(bytes.data() + at, &fileRef, sizeof fileRef);
         return *this;
     }
     // A key with the six drawn values; the reserved words carry markers so

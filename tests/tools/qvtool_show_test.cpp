@@ -161,9 +161,9 @@ TEST(QvtoolRender, SizesFollowTheBackground) {
     std::string out = tempPath("qvtool_out.bmp");
     Raster field(160, 60, 24);
     for (int32_t y = 0; y < 60; ++y) std::memset(field.Row(y), 90 + y, field.RowBytes());
-    FileSpec spec = {};
-    SetFileSpecPath(spec, background.c_str());
-    ASSERT_TRUE(field.SaveFile(spec, 0));
+    FileSpec fileRef = {};
+    SetFileSpecPath(fileRef, background.c_str());
+    ASSERT_TRUE(field.SaveFile(fileRef, 0));
     struct Case {
         std::vector<std::string> args;
         int32_t width, height;

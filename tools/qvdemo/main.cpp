@@ -42,9 +42,9 @@ struct Picture {
 };
 
 FileSpec specFor(const std::string& path) {
-    FileSpec spec = {};
-    SetFileSpecPath(spec, path.c_str());
-    return spec;
+    FileSpec fileRef = {};
+    SetFileSpecPath(fileRef, path.c_str());
+    return fileRef;
 }
 
 // An ellipse, opaque in the middle and fading to nothing at its rim, so

@@ -32,10 +32,10 @@ bool parse(int argc, char** argv, PictureOptions& options) {
 }
 
 FileSpec specFor(const char* path) {
-    FileSpec spec;
-    std::memset(&spec, 0, sizeof spec);
-    SetFileSpecPath(spec, path);
-    return spec;
+    FileSpec fileRef;
+    std::memset(&fileRef, 0, sizeof fileRef);
+    SetFileSpecPath(fileRef, path);
+    return fileRef;
 }
 
 // BMP, or Targa when the name says so, as the plug-in saves pictures.

@@ -84,10 +84,10 @@ int32_t fetchToolFrame(int32_t, Raster& target) {
 }
 
 FileSpec specFor(const char* path) {
-    FileSpec spec;
-    std::memset(&spec, 0, sizeof spec);
-    SetFileSpecPath(spec, path);
-    return spec;
+    FileSpec fileRef;
+    std::memset(&fileRef, 0, sizeof fileRef);
+    SetFileSpecPath(fileRef, path);
+    return fileRef;
 }
 
 // A picture file as a host frame: 32 bits, opaque unless it has its own alpha.

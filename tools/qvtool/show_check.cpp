@@ -44,15 +44,15 @@ private:
     std::FILE* out_;
 };
 
-bool hasNul(const uint8_t* spec) { return std::memchr(spec + 6, 0, 256) != nullptr; }
+bool hasNul(const uint8_t* fileRef) { return std::memchr(fileRef + 6, 0, 256) != nullptr; }
 
-void checkFileSpec(Report& report, const uint8_t* spec, const char* what, bool mustOpen) {
-    if (!hasNul(spec)) {
+void checkFileSpec(Report& report, const uint8_t* fileRef, const char* what, bool mustOpen) {
+    if (!hasNul(fileRef)) {
         report.problem("%s: the path fills all 256 bytes without an end; it is cut to 255", what);
         return;
     }
     FileSpec file;
-    std::memcpy(&file, spec, sizeof file);
+    std::memcpy(&file, fileRef, sizeof file);
     if (!mustOpen || FileSpecEmpty(file)) return;
     FileStream stream;
     if (!stream.Open(file, FileRead)) report.warning("%s: %s cannot be opened here", what, file.path);

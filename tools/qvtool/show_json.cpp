@@ -1,10 +1,10 @@
 #include "tools/qvtool/show_json.h"
 
-void WriteFileSpecJson(JsonWriter& json, const char* key, const FileSpec& spec) {
+void WriteFileSpecJson(JsonWriter& json, const char* key, const FileSpec& fileRef) {
     json.beginObject(key);
-    json.number("volume", spec.volume);
-    json.number("directory", spec.directory);
-    json.text("path", spec.path, sizeof spec.path);
+    json.number("volume", fileRef.volume);
+    json.number("directory", fileRef.directory);
+    json.text("path", fileRef.path, sizeof fileRef.path);
     json.endObject();
 }
 

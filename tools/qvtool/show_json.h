@@ -5,7 +5,7 @@
 #include "show/keyframe.h"
 #include "tools/qvtool/json_writer.h"
 
-void WriteFileSpecJson(JsonWriter& json, const char* key, const FileSpec& spec);
+void WriteFileSpecJson(JsonWriter& json, const char* key, const FileSpec& fileRef);
 // Every field of the record, its twelve float words at full precision.
 void WriteKeyFrameJson(JsonWriter& json, const KeyFrame& key);
 // "normal", "blur" ...; null for a value that names no brush.

@@ -9,11 +9,11 @@
 #include <new>
 
 bool ReadShowBytes(const char* path, std::vector<uint8_t>& bytes) {
-    FileSpec spec;
-    std::memset(&spec, 0, sizeof spec);
-    SetFileSpecPath(spec, path);
+    FileSpec fileRef;
+    std::memset(&fileRef, 0, sizeof fileRef);
+    SetFileSpecPath(fileRef, path);
     FileStream stream;
-    if (!stream.Open(spec, FileRead)) {
+    if (!stream.Open(fileRef, FileRead)) {
         std::fprintf(stderr, "qvtool: %s: cannot open the show file\n", path);
         return false;
     }
