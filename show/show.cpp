@@ -20,43 +20,7 @@ int32_t StageWidthForAspect(float aspect) {
     return static_cast<int32_t>(width);
 }
 
-Show::Show()
-{
-    // Everything no step names starts at zero.
-    dirty = 0;
-    aspect = 0;
-    showLength = 0;
-    pictureCount = 0;
-    std::memset(keys, 0, sizeof keys);
-    std::memset(files, 0, sizeof files);
-    std::memset(keyCounts, 0, sizeof keyCounts);
-    std::memset(tintColours, 0, sizeof tintColours);
-    std::memset(brushes, 0, sizeof brushes);
-    std::memset(reservedA, 0, sizeof reservedA);
-    std::memset(reservedB, 0, sizeof reservedB);
-    std::memset(locks, 0, sizeof locks);
-    changeStamp = 0;
-    fieldSwap = 0;
-    InitKeyFrame(keyClipboard);
-    selectedKey = 0;
-    undoTop = -1;
-    undoCount = 0;
-    redoCount = 0;
-    videoColours = 0;
-    flopTopField = 0;
-    autoAddKey = 0;
-    jpegAvailable = 0;
-    std::memset(&soundTrack, 0, sizeof soundTrack);
-    std::memset(&backgroundFile, 0, sizeof backgroundFile);
-    std::memset(undoJournal, 0, sizeof undoJournal);
-    std::memset(&showFile, 0, sizeof showFile);
-    showPicErrors = 0;
-    selectedPicture = 0;
-    std::memset(&altImageFolder, 0, sizeof altImageFolder);
-    backgroundSource = 0;
-    fastDisplay = 0;
-    featherAlpha = 0;
-
+Show::Show() {
     keyClipboard.time = EmptyClipboardTime;
     Reset();
     jpegAvailable = JpegAvailable() ? 1 : 0;
