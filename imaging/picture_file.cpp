@@ -33,7 +33,7 @@ int32_t Raster::LoadFile(const FileSpec& picture, const FileSpec* folder, bool s
     if (opened)
         ShowPictureResult(code);
     else
-        PlatformMessageBox(CantOpenPictureMessage, NoMessageNumber);
+        PlatformMessageBox(CantOpenPictureMessage, NoNumber);
     return LoadFailed;
 }
 
@@ -41,11 +41,11 @@ bool Raster::SaveFile(const FileSpec& fileRef, int32_t format) {
     format = SaveFormatFor(fileRef.path, format);
     FileStream stream;
     if (!stream.Open(fileRef, FileWrite)) {
-        PlatformMessageBox(CantCreatePictureMessage, NoMessageNumber);
+        PlatformMessageBox(CantCreatePictureMessage, NoNumber);
         return false;
     }
     bool written = WriteStream(stream, format);
     stream.Close();
-    if (!written) PlatformMessageBox(CantWritePictureMessage, NoMessageNumber);
+    if (!written) PlatformMessageBox(CantWritePictureMessage, NoNumber);
     return written;
 }

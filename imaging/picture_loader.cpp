@@ -70,7 +70,7 @@ int32_t LoadPicture(Show& show, const FileSpec& picture, int32_t slot) {
     file = picture;
     SetFileSpecPath(file, picture.path);
     if (!MakeSlotImage(scratch, show.pictureImages[used], show.featherAlpha != 0, show.videoColours != 0)) {
-        PlatformMessageBox(kNoMemoryMessage, NoMessageNumber);
+        PlatformMessageBox(kNoMemoryMessage, NoNumber);
         return 0;
     }
     if (slot == kNewPicture) placeNewPicture(show, used);

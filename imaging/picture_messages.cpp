@@ -37,7 +37,7 @@ void PictureResultMessage(int32_t code, char* text, int32_t capacity, int32_t& n
     const PictureMessage* message = &kOtherCode;
     for (const PictureMessage& m : kMessages)
         if (m.code == code) message = &m;
-    number = message->argument == ResultCode ? code : NoMessageNumber;
+    number = message->argument == ResultCode ? code : NoNumber;
     if (text == nullptr || capacity < 1) return;
     if (message->argument == SideLimit)
         std::snprintf(text, capacity, message->text, static_cast<int>(MaxRasterSide));

@@ -2,10 +2,10 @@
 // codes to message texts, shared by the picture loader and qvtool.
 #pragma once
 
+#include "base/no_number.h"
+
 #include <cstdint>
 
-// The number shown with a message; NoMessageNumber shows none.
-const int32_t NoMessageNumber = -9999;
 
 extern const char CantOpenPictureMessage[];    // LoadFile: no file could be opened
 extern const char CantCreatePictureMessage[];  // SaveFile: the file cannot be opened

@@ -9,7 +9,7 @@ struct Rect;
 
 typedef void* DeviceContext;
 
-// A message for the user; `number` is appended as "  [ n ]" unless it is -9999.
+// A message for the user; `number` is appended as "  [ n ]" unless it is NoNumber.
 void PlatformMessageBox(const char* text, int32_t number);
 
 enum CursorShape : int32_t {

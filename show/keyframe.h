@@ -2,6 +2,8 @@
 // bytes are stored in shows, so the layout is fixed.
 #pragma once
 
+#include "base/no_number.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -79,7 +81,5 @@ enum KeyChannel : int32_t {
     ChannelAmount = 10,
 };
 
-const int32_t EmptyClipboardTime = -9999;
-const int32_t NoNumber = -9999;
 
 void InitKeyFrame(KeyFrame& key);

@@ -21,7 +21,7 @@ int32_t StageWidthForAspect(float aspect) {
 }
 
 Show::Show() {
-    keyClipboard.time = EmptyClipboardTime;
+    keyClipboard.time = NoNumber;
     Reset();
     jpegAvailable = JpegAvailable() ? 1 : 0;
     aspect = static_cast<float>(GetSettingInt("AspectMode", 7500) * 0.0001);

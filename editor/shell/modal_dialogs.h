@@ -3,6 +3,7 @@
 // editor's windows keep painting while it is open.
 #pragma once
 
+#include "base/no_number.h"
 #include "show/file_spec.h"
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 
 class EditorWindow;
 
-// The number that means "no number to show".
-enum { NoNumber = -9999 };
 enum { MessageTextCapacity = 256, PromptTextCapacity = 80 };
 
 // The text of an information box: `text`, then "  [ number ]" unless the

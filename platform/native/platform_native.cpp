@@ -1,6 +1,8 @@
 // Native stand-ins for the core's operating-system services.
 #include "platform/platform.h"
 
+#include "base/no_number.h"
+
 #include "imaging/geometry.h"
 #include "resources/placeholder_art.h"
 
@@ -22,7 +24,7 @@ uint32_t PlatformBeepCount() { return beeps; }
 
 void PlatformMessageBox(const char* text, int32_t number) {
     if (messageHook) messageHook(text, number);
-    if (number != -9999)
+    if (number != NoNumber)
         std::fprintf(stderr, "%s  [ %ld ]\n", text, static_cast<long>(number));
     else
         std::fprintf(stderr, "%s\n", text);

@@ -11,7 +11,7 @@ TEST(ShowModel, FreshShowHasOneDefaultKeyPerSlot) {
     auto show = std::make_unique<Show>();
     EXPECT_EQ(show->pictureCount, 0);
     EXPECT_EQ(show->dirty, 0);
-    EXPECT_EQ(show->keyClipboard.time, EmptyClipboardTime);
+    EXPECT_EQ(show->keyClipboard.time, NoNumber);
     for (int s = 0; s < SlotCount; ++s) {
         EXPECT_EQ(show->keyCounts[s], 1);
         const KeyFrame& k = show->keys[s][0];

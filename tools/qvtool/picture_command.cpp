@@ -51,7 +51,7 @@ void printMessage(int32_t code) {
     char text[128];
     int32_t number;
     PictureResultMessage(code, text, sizeof text, number);
-    if (number != NoMessageNumber)
+    if (number != NoNumber)
         std::printf("message: %s  [ %ld ]\n", text, static_cast<long>(number));
     else
         std::printf("message: %s\n", text);
