@@ -34,6 +34,8 @@ avxInstance_v1::avxInstance_v1() : data_(new (std::nothrow) avxInstanceData()) {
 
 avxInstance_v1::~avxInstance_v1() { delete data_; }
 
+void* avxInstance_v1::Destroy(uint32_t flags) { return avxDestroyObject(this, flags); }
+
 // The host's own pass-through: the output is the input.
 avxBool avxInstance_v1::RenderFrame(const avxBounds*) {
     if (!data_ || !data_->input || !data_->output) return 0;

@@ -35,13 +35,17 @@ avxModel_v1::avxModel_v1() : data_(new (std::nothrow) avxModelData()) {}
 
 avxModel_v1::~avxModel_v1() { delete data_; }
 
+void* avxModel_v1::Destroy(uint32_t flags) { return avxDestroyObject(this, flags); }
+
 avxBool avxModel_v1::Describe() { return 1; }
 
 avxInstance_v1* avxModel_v1::NewInstance() { return new (std::nothrow) avxInstance_v1(); }
 
 avxBool avxModel_v1::DefineFormats() { return 1; }
 
-void avxModel_v1::DeleteInstance(avxInstance_v1* instance) { delete instance; }
+void avxModel_v1::DeleteInstance(avxInstance_v1* instance) {
+    if (instance != nullptr) instance->Destroy(avxFreeObject);
+}
 
 const char* avxModel_v1::GetInitString() { return ""; }
 

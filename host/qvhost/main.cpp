@@ -36,7 +36,7 @@ int runInfo(const char* path) {
 
     avxHostModelInfo info;
     avxHostDescribeModel(model, &info);
-    delete model;
+    DeleteModel(model);
     plugin.shutDown();
     UnloadPlugin(plugin);
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-class PlainInstance : public avxInstance_v1 {};
-
 std::string tempPath(const char* name) {
     const char* dir = std::getenv("TEMP");
     if (!dir) dir = "/tmp";
@@ -51,7 +49,7 @@ std::vector<uint8_t> applied(Show& author, const std::string& path) {
 }
 
 struct RenderCall {
-    PlainInstance instance;
+    avxInstance_v1 instance;
     HostFrame in{64, 48, 3};
     HostFrame out{64, 48, 0};
     avxBounds bounds{0, 0, 63, 47};
