@@ -70,6 +70,9 @@ typedef struct avxHostMemoryStats {
 extern "C" {
 #endif
 void avxHostDescribeModel(const avxModel_v1* model, avxHostModelInfo* info);
+// Models and instances constructed and not yet destroyed.
+uint32_t avxHostLiveModels(void);
+uint32_t avxHostLiveInstances(void);
 
 void avxHostSetCallFacts(avxInstance_v1* instance, const avxHostCallFacts* facts);
 void avxHostGetCallFacts(const avxInstance_v1* instance, avxHostCallFacts* facts);

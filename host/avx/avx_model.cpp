@@ -31,9 +31,16 @@ avxBool addPort(int32_t& count, avxHostPort* ports, int32_t index, const char* n
 
 }  // namespace
 
-avxModel_v1::avxModel_v1() : data_(new (std::nothrow) avxModelData()) {}
+namespace {
+uint32_t liveModels = 0;
+}
 
-avxModel_v1::~avxModel_v1() { delete data_; }
+avxModel_v1::avxModel_v1() : data_(new (std::nothrow) avxModelData()) { liveModels++; }
+
+avxModel_v1::~avxModel_v1() {
+    delete data_;
+    liveModels--;
+}
 
 void* avxModel_v1::Destroy(uint32_t flags) { return avxDestroyObject(this, flags); }
 
@@ -103,3 +110,5 @@ extern "C" void avxHostDescribeModel(const avxModel_v1* model, avxHostModelInfo*
     const avxModelData* data = avxHostAccess::model(model);
     if (data != nullptr) *info = data->info;
 }
+
+extern "C" uint32_t avxHostLiveModels() { return liveModels; }
