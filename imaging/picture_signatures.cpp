@@ -41,7 +41,7 @@ PictureReader readerFor(const uint8_t* first, const char* path) {
 
 }  // namespace
 
-int32_t Raster::ReadStream(FileStream& stream) {
+PictureReadResult Raster::ReadStream(FileStream& stream) {
     uint8_t first[kSignatureBytes] = {};
     if (!stream.Seek(0, SeekStart) || stream.Read(first, sizeof first) < 0) return PictureUnreadable;
     return readerFor(first, stream.Spec().path)(*this, stream);

@@ -64,8 +64,8 @@ int RunPictureCommand(int argc, char** argv) {
     if (!parse(argc, argv, options)) return ToolUsageError;
     FileStream stream;
     Raster raster;
-    int32_t code = stream.Open(specFor(options.file), FileRead) ? raster.ReadStream(stream)
-                                                               : static_cast<int32_t>(PictureUnreadable);
+    const PictureReadResult code =
+        stream.Open(specFor(options.file), FileRead) ? raster.ReadStream(stream) : PictureUnreadable;
     stream.Close();
     std::printf("result: %ld\n", static_cast<long>(code));
     if (code != PictureRead) {
