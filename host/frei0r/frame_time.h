@@ -1,0 +1,19 @@
+// A frei0r host's time as the frame of the show it stands for.
+#pragma once
+
+#include <cstdint>
+
+enum class HostTimeUnit { Seconds, Milliseconds };
+
+// The frame nearest to `seconds` at `framesPerSecond` (halves round up);
+// 0 before the clip, for a rate that is not positive and for NaN; at most
+// INT32_MAX.
+int32_t NearestFrame(double seconds, double framesPerSecond);
+
+// The unit of the time passed by the code at `caller`. frei0r defines
+// seconds; ffmpeg's filter passes milliseconds, so code inside libavfilter
+// (or a statically linked ffmpeg program) answers Milliseconds.
+HostTimeUnit TimeUnitOfCaller(const void* caller);
+
+// `time` as passed by the host, in seconds.
+double HostTimeInSeconds(double time, HostTimeUnit unit);
