@@ -1,7 +1,7 @@
 #include "host/frei0r/filter_instance.h"
 
 #include "host/frei0r/pixel_order.h"
-#include "imaging/frame_renderer.h"
+#include "show/frame_renderer.h"
 #include "show/show.h"
 #include "show/show_file.h"
 

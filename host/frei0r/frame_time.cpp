@@ -21,14 +21,18 @@ bool StartsWith(const char* text, const char* prefix) {
 
 }  // namespace
 
-HostTimeUnit TimeUnitOfCaller(const void* caller) {
-    Dl_info info;
-    if (caller == nullptr || dladdr(caller, &info) == 0 || info.dli_fname == nullptr)
-        return HostTimeUnit::Seconds;
-    const char* slash = std::strrchr(info.dli_fname, '/');
-    const char* name = slash ? slash + 1 : info.dli_fname;
+HostTimeUnit TimeUnitOfObject(const char* path) {
+    if (path == nullptr) return HostTimeUnit::Seconds;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
     return StartsWith(name, "libavfilter") || StartsWith(name, "ffmpeg") ? HostTimeUnit::Milliseconds
                                                                         : HostTimeUnit::Seconds;
+}
+
+HostTimeUnit TimeUnitOfCaller(const void* caller) {
+    Dl_info info;
+    if (caller == nullptr || dladdr(caller, &info) == 0) return HostTimeUnit::Seconds;
+    return TimeUnitOfObject(info.dli_fname);
 }
 
 double HostTimeInSeconds(double time, HostTimeUnit unit) {

@@ -10,9 +10,12 @@ enum class HostTimeUnit { Seconds, Milliseconds };
 // INT32_MAX.
 int32_t NearestFrame(double seconds, double framesPerSecond);
 
-// The unit of the time passed by the code at `caller`. frei0r defines
-// seconds; ffmpeg's filter passes milliseconds, so code inside libavfilter
-// (or a statically linked ffmpeg program) answers Milliseconds.
+// The unit of the time passed by code in the object file `path`. frei0r
+// defines seconds; ffmpeg's filter passes milliseconds, so libavfilter (or
+// a statically linked ffmpeg program) answers Milliseconds.
+HostTimeUnit TimeUnitOfObject(const char* path);
+
+// The same for the object holding the code at `caller`.
 HostTimeUnit TimeUnitOfCaller(const void* caller);
 
 // `time` as passed by the host, in seconds.

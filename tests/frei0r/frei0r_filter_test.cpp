@@ -5,7 +5,7 @@
 #include "host/frei0r/filter_instance.h"
 #include "host/frei0r/frame_time.h"
 #include "host/frei0r/pixel_order.h"
-#include "imaging/frame_renderer.h"
+#include "show/frame_renderer.h"
 #include "show/show.h"
 #include "show/show_file.h"
 
@@ -132,16 +132,35 @@ TEST(NearestFrame, RoundsToTheNearestFrameAtTheRate) {
 }
 
 TEST(HostTime, MillisecondsOnlyFromFfmpegsFilter) {
-    EXPECT_EQ(TimeUnitOfCaller(reinterpret_cast<const void*>(&lineCount)), HostTimeUnit::Seconds);
-    EXPECT_EQ(TimeUnitOfCaller(nullptr), HostTimeUnit::Seconds);
+    struct Case {
+        const char* object;
+        HostTimeUnit unit;
+    } cases[] = {
+        {"/usr/lib/x86_64-linux-gnu/libavfilter.so.8", HostTimeUnit::Milliseconds},
+        {"/opt/ffmpeg/lib/libavfilter.so.10.1.100", HostTimeUnit::Milliseconds},
+        {"/usr/local/bin/ffmpeg", HostTimeUnit::Milliseconds},
+        {"/usr/lib/x86_64-linux-gnu/mlt-7/libmltfrei0r.so", HostTimeUnit::Seconds},
+        {"/usr/lib/x86_64-linux-gnu/gstreamer-1.0/libgstfrei0r.so", HostTimeUnit::Seconds},
+        {"/usr/bin/melt", HostTimeUnit::Seconds},
+        {"/home/ffmpeg/lib/libmltfrei0r.so", HostTimeUnit::Seconds},
+        {"", HostTimeUnit::Seconds},
+        {nullptr, HostTimeUnit::Seconds},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeUnitOfObject(c.object), c.unit) << (c.object ? c.object : "(null)");
     EXPECT_DOUBLE_EQ(HostTimeInSeconds(40, HostTimeUnit::Milliseconds), 0.04);
     EXPECT_DOUBLE_EQ(HostTimeInSeconds(40, HostTimeUnit::Seconds), 40);
+}
+
+TEST(HostTime, TheCallersObjectIsFoundByItsAddress) {
+    EXPECT_EQ(TimeUnitOfCaller(reinterpret_cast<const void*>(&lineCount)), HostTimeUnit::Seconds);
+    EXPECT_EQ(TimeUnitOfCaller(nullptr), HostTimeUnit::Seconds);
+    // Kept loaded: what its start-up allocates stays reachable.
     void* avfilter = dlopen("libavfilter.so.8", RTLD_NOW | RTLD_LOCAL);
     if (avfilter == nullptr) GTEST_SKIP() << "libavfilter is not installed";
     void* inside = dlsym(avfilter, "avfilter_version");
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(TimeUnitOfCaller(inside), HostTimeUnit::Milliseconds);
-    dlclose(avfilter);
 }
 
 TEST(PixelOrder, RgbaFrameTopFirstIsRasterBgraBottomFirst) {

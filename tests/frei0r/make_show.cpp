@@ -2,7 +2,7 @@
 // Writes a show of COUNT pictures (the PICTURE files in turn, their paths
 // stored as given) that cross the stage and turn over FRAMES frames at 80 %
 // opacity: the shows the filter's tests and benchmark render.
-#include "imaging/picture_loader.h"
+#include "show/picture_loader.h"
 #include "show/show.h"
 #include "show/show_file.h"
 
