@@ -120,6 +120,9 @@ void FilterInstance::ReadShow() {
 void FilterInstance::Update(double time, HostTimeUnit unit, const uint32_t* in, uint32_t* out) {
     if (in == nullptr || out == nullptr) return;
     const size_t frameBytes = 4 * size_t(width_) * size_t(height_);
+    const double seconds = HostTimeInSeconds(time, unit);
+    const int32_t frame = HostTimeKnown(seconds) ? NearestFrame(seconds, frameRate_) : nextFrame_;
+    nextFrame_ = frame < INT32_MAX ? frame + 1 : frame;
     {
         std::lock_guard<std::mutex> hold(coreLock);
         if (showPending_) ReadShow();
@@ -128,7 +131,6 @@ void FilterInstance::Update(double time, HostTimeUnit unit, const uint32_t* in, 
             show_->fastDisplay = 0;
             hostFrame = {in, width_, height_};
             fetchHostFrame = FetchFilterFrame;
-            const int32_t frame = NearestFrame(HostTimeInSeconds(time, unit), frameRate_);
             ComposeFrame(*show_, frame, FieldTypeFrame, 1, composed_);
             hostFrame = {nullptr, 0, 0};
         }

@@ -35,6 +35,7 @@ public:
 
     // Composes the frame at `time` (in `unit`) over `in` into `out`, both
     // RGBA8888 frames of the instance's size; without a show `out` is `in`.
+    // Without a known time it is the frame after the one composed last.
     void Update(double time, HostTimeUnit unit, const uint32_t* in, uint32_t* out);
 
     // True while a show is read and rendered.
@@ -50,6 +51,7 @@ private:
     bool showPending_ = true;
     double frameRate_ = DefaultFrameRate;
     double stageAspect_ = DefaultStageAspect;
+    int32_t nextFrame_ = 0;
     std::unique_ptr<Show> show_;
     Raster composed_;
 };

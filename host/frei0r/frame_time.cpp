@@ -38,3 +38,5 @@ HostTimeUnit TimeUnitOfCaller(const void* caller) {
 double HostTimeInSeconds(double time, HostTimeUnit unit) {
     return unit == HostTimeUnit::Milliseconds ? time / 1000.0 : time;
 }
+
+bool HostTimeKnown(double seconds) { return seconds > -366.0 * 24 * 3600; }

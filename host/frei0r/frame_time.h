@@ -20,3 +20,9 @@ HostTimeUnit TimeUnitOfCaller(const void* caller);
 
 // `time` as passed by the host, in seconds.
 double HostTimeInSeconds(double time, HostTimeUnit unit);
+
+// False for a time that stands for none: NaN, or one more than a year
+// before the clip. ffmpeg passes its "no timestamp" (the lowest 64-bit
+// count of its time base) whenever it copies a frame with padded rows,
+// which is most frames from a decoder.
+bool HostTimeKnown(double seconds);

@@ -163,6 +163,19 @@ TEST(HostTime, TheCallersObjectIsFoundByItsAddress) {
     EXPECT_EQ(TimeUnitOfCaller(inside), HostTimeUnit::Milliseconds);
 }
 
+TEST(HostTime, NoneOnlyForNaNAndTimesLongBeforeTheClip) {
+    // ffmpeg's "no timestamp" in milliseconds of a 1/90000 and a 1/1000000000 time base.
+    const double none90k = HostTimeInSeconds(static_cast<double>(INT64_MIN) / 90000 * 1000, HostTimeUnit::Milliseconds);
+    const double noneNano = HostTimeInSeconds(static_cast<double>(INT64_MIN) / 1e9 * 1000, HostTimeUnit::Milliseconds);
+    struct Case {
+        double seconds;
+        bool known;
+    } cases[] = {{0, true},         {12.5, true},     {-0.08, true},      {-3600, true},
+                 {none90k, false},  {noneNano, false}, {std::numeric_limits<double>::quiet_NaN(), false},
+                 {-1e9, false},     {1e12, true}};
+    for (const Case& c : cases) EXPECT_EQ(HostTimeKnown(c.seconds), c.known) << c.seconds;
+}
+
 TEST(PixelOrder, RgbaFrameTopFirstIsRasterBgraBottomFirst) {
     // Two rows of two pixels; every byte its own value.
     std::vector<uint8_t> frame(16);
@@ -304,6 +317,23 @@ TEST_F(InShowFolder, InstancesAreIndependent) {
         EXPECT_EQ(render(*missing, n / 25.0, in), in) << n;
     }
     EXPECT_EQ(lineCount(::testing::internal::GetCapturedStderr()), 1);
+}
+
+TEST_F(InShowFolder, WithoutATimeFramesFollowOneAnother) {
+    Instance timed = makeInstance("small.qvs");
+    Instance untimed = makeInstance("small.qvs");
+    ASSERT_TRUE(timed && untimed);
+    const double none = static_cast<double>(INT64_MIN) / 25 * 1000;
+    for (int32_t n = 0; n < 8; ++n) {
+        const std::vector<uint32_t> in = patternFrame(n);
+        std::vector<uint32_t> out(in.size());
+        // A known time now and then sets where counting goes on from.
+        if (n == 5)
+            untimed->Update(n / 25.0, HostTimeUnit::Seconds, in.data(), out.data());
+        else
+            untimed->Update(none, HostTimeUnit::Milliseconds, in.data(), out.data());
+        EXPECT_EQ(out, render(*timed, n / 25.0, in)) << n;
+    }
 }
 
 TEST_F(InShowFolder, ConstructAndDestructLeaveTheBooksAsTheyWere) {

@@ -99,6 +99,20 @@ ffmpeg -nostdin -v error -f rawvideo -pix_fmt rgba -s $size -r 25 -i "$work/clip
 same_as_reference "$work/pair_small.rgba" small "the first of two instances"
 same_as_reference "$work/pair_other.rgba" other "the second of two instances"
 
+# Rows wider than the frame (a crop of a wider clip): ffmpeg copies them for
+# the filter and loses the frame's time on the way; the filter then counts
+# frames, which at the clip's own rate are the show's frames 0 1 2 3 ...
+ffmpeg -nostdin -v error -f rawvideo -pix_fmt rgba -s $size -r 25 -i "$work/clip.rgba" -vf pad=176:120:0:0 \
+  -f rawvideo -pix_fmt rgba "$work/wide.rgba"
+for ((n = 0; n < frames; n++)); do
+  "$qvtool" render small.qvs --frame $n --background "$work/in_$n.bmp" --out "$work/ref_counted_$n.bmp"
+done
+ffmpeg -nostdin -v error -start_number 0 -i "$work/ref_counted_%d.bmp" -f rawvideo -pix_fmt rgb24 \
+  "$work/ref_counted.rgb"
+ffmpeg -nostdin -v error -f rawvideo -pix_fmt rgba -s 176x120 -r 25 -i "$work/wide.rgba" -frames:v $frames \
+  -vf "crop=160:120:0:0,frei0r=quorvantile:small.qvs|25" -f rawvideo -pix_fmt rgba "$work/counted.rgba"
+same_as_reference "$work/counted.rgba" counted "frames that reach the filter without a time"
+
 # A missing show: the video passes through, said once.
 ffmpeg_render "$work/missing.rgba" -vf "frei0r=quorvantile:none.qvs|29.97" 2>"$work/missing.err"
 cmp -s "$work/missing.rgba" "$work/clip7.rgba" || fail "a missing show does not pass the video through"
