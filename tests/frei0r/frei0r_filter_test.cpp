@@ -25,6 +25,7 @@ extern "C" {
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -333,6 +334,30 @@ TEST_F(InShowFolder, WithoutATimeFramesFollowOneAnother) {
         else
             untimed->Update(none, HostTimeUnit::Milliseconds, in.data(), out.data());
         EXPECT_EQ(out, render(*timed, n / 25.0, in)) << n;
+    }
+}
+
+// MLT renders on several threads, an instance each.
+TEST_F(InShowFolder, InstancesOnTwoThreadsRenderAsAlone) {
+    std::vector<std::vector<uint32_t>> alone(8);
+    {
+        Instance filter = makeInstance("small.qvs");
+        ASSERT_TRUE(filter);
+        for (int32_t n = 0; n < 8; ++n) alone[n] = render(*filter, n / 25.0, patternFrame(n));
+    }
+    std::vector<std::vector<uint32_t>> results[2];
+    auto work = [](std::vector<std::vector<uint32_t>>* out) {
+        Instance filter = makeInstance("small.qvs");
+        if (!filter) return;
+        for (int round = 0; round < 5; ++round)
+            for (int32_t n = 0; n < 8; ++n) out->push_back(render(*filter, n / 25.0, patternFrame(n)));
+    };
+    std::thread first(work, &results[0]), second(work, &results[1]);
+    first.join();
+    second.join();
+    for (const auto& result : results) {
+        ASSERT_EQ(result.size(), 40u);
+        for (size_t i = 0; i < result.size(); ++i) EXPECT_EQ(result[i], alone[i % 8]) << i;
     }
 }
 
