@@ -6,7 +6,7 @@
 
 namespace {
 
-int32_t readStream(Raster& raster, FileStream& stream) { return raster.ReadStream(stream); }
+PictureReadResult readStream(Raster& raster, FileStream& stream) { return raster.ReadStream(stream); }
 
 }  // namespace
 
