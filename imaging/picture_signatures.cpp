@@ -2,6 +2,7 @@
 #include "imaging/raster.h"
 
 #include "imaging/picture_readers.h"
+#include "imaging/png_reader.h"
 #include "show/file_stream.h"
 
 #include <cstring>
@@ -26,6 +27,7 @@ const Signature kSignatures[] = {
     {0, "BM", 2, ReadBmp},
     {0, "MB", 2, ReadBmp},
     {6, "JFIF", 4, ReadJpeg},
+    {0, "\x89PNG\r\n\x1a\n", 8, ReadPng},
 };
 
 // JPEG files without a JFIF marker are known by their name.

@@ -194,7 +194,6 @@ TEST(PictureReaders, FilesTheReadersDoNotTakeGiveTheirCodes) {
         {"tif_lzw.tif", PictureCompressed},
         {"psd_cmyk.psd", PictureUnreadable},
         {"jpg_wide.jpg", PictureTooLarge},
-        {"src7x5.png", PictureUnreadable},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.file);

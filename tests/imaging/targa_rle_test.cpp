@@ -3,6 +3,7 @@
 // picture or the file are refused inside the raster.
 #include "imaging/raster.h"
 #include "tests/imaging/picture_fixtures.h"
+#include "tests/imaging/reads_as.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,7 @@ TEST(RunLengthTarga, EveryPixelAsFfmpegDecodesIt) {
         ASSERT_GE(file.size(), 18u);
         ASSERT_TRUE(file[2] == 10 || file[2] == 11) << "the writer chose no runs";
         Raster raster;
-        uint32_t blocksBefore = LiveHostBlocks();
-        ASSERT_EQ(ReadPicture(FixturePath(c.file), raster), PictureRead);
-        EXPECT_EQ(LiveHostBlocks(), blocksBefore);
-        ASSERT_EQ(raster.Width(), kWidth);
-        ASSERT_EQ(raster.Height(), kHeight);
-        ASSERT_EQ(raster.Depth(), c.depth);
+        ASSERT_TRUE(ReadsAs(c.file, raster, kWidth, kHeight, c.depth));
         std::vector<Colour> want = ReferenceColours(c.file, kWidth, kHeight);
         ASSERT_EQ(want.size(), static_cast<size_t>(kWidth * kHeight));
         int mismatches = 0;
