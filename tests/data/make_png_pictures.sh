@@ -77,6 +77,14 @@ for f in png_grey[0-9]*.png png_rgb*.png png_palette*.png png_greya[0-9]*.png pn
   convert "$f" -depth 16 -endian MSB "rgba:$f.rgba16"
 done
 
+# A title with a soft alpha edge, and ffmpeg's 32-bit Targa files (raw and
+# run-length) of the same pixels.
+convert -size 96x64 xc:'#e0b020' -fill '#203080' -draw 'rectangle 24,22 71,41' \
+  \( -size 96x64 xc:black -fill white -draw 'roundrectangle 12,10 83,53 10,10' -blur 0x4 \) \
+  -alpha off -compose CopyOpacity -composite -depth 8 PNG32:png_soft_edge.png
+ffmpeg -loglevel error -y -i png_soft_edge.png -pix_fmt bgra -rle 0 png_soft_edge.tga
+ffmpeg -loglevel error -y -i png_soft_edge.png -pix_fmt bgra png_soft_edge_rle.tga
+
 # 8-bit decodings too, for files whose samples are 8-bit.
 for f in png_rgba8.png png_palette8_trns.png; do
   convert "$f" -depth 8 "rgba:$f.rgba"
