@@ -3,7 +3,6 @@
 #include "imaging/frame_renderer.h"
 #include "imaging/picture_loader.h"
 #include "show/editor_links.h"
-#include "show/interpolation.h"
 #include "show/show.h"
 #include "tests/imaging/picture_fixtures.h"
 
@@ -38,14 +37,12 @@ Composed compose(const std::string& fixture) {
     std::unique_ptr<Show> show(new Show);
     show->showPicErrors = 0;
     if (LoadPicture(*show, SpecFor(FixturePath(fixture)), -1) != 0) return out;
+    // Centred at its own size by the loader; turned, enlarged unevenly, faded.
     KeyFrame& k = show->keys[0][0];
-    k.centreX = 300;
-    k.centreY = 200;
-    k.width = 250;
-    k.height = 170;
     k.rotation = 17;
+    k.width *= 2.6f;
+    k.height *= 2.2f;
     k.amount = 30;
-    k.easeCode = EaseNone;
     Raster target(720, 486, 32);
     ComposeFrame(*show, 1, FieldTypeFrame, 1, target);
     out.picture = bytesOf(show->pictureImages[0]);
