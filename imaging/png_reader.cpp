@@ -2,9 +2,10 @@
 // so the raster is the only picture-sized allocation.
 #include "imaging/png_reader.h"
 
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/host_buffer.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
+#include "imaging/picture_readers.h"
 
 #include <spng.h>
 
@@ -43,7 +44,7 @@ int readFromStream(spng_ctx*, void* user, void* destination, size_t length) {
     return stream.Read(destination, wanted) == wanted ? 0 : SPNG_IO_EOF;
 }
 
-int32_t resultFor(int error) {
+PictureReadResult resultFor(int error) {
     switch (error) {
     case SPNG_EUSER_WIDTH:
     case SPNG_EUSER_HEIGHT:
@@ -103,7 +104,7 @@ void storeRow(const uint8_t* rgba, uint8_t* out, int32_t depth, uint32_t width, 
     }
 }
 
-int32_t decodeRows(spng_ctx* ctx, Raster& raster, const spng_ihdr& ihdr, bool transparency) {
+PictureReadResult decodeRows(spng_ctx* ctx, Raster& raster, const spng_ihdr& ihdr, bool transparency) {
     uint32_t rowLength;
     if (!CheckedProduct(ihdr.width, kDecodedPixelBytes, rowLength)) return PictureTooLarge;
     HostBuffer row(rowLength);
@@ -131,10 +132,13 @@ int32_t decodeRows(spng_ctx* ctx, Raster& raster, const spng_ihdr& ihdr, bool tr
 
 }  // namespace
 
-int32_t ReadPng(Raster& raster, FileStream& stream) {
-    if (!raster.Header()) return PictureNoHeader;
-    const int32_t fileLength = stream.Length();
-    if (fileLength < 0 || !stream.Seek(0, SeekStart)) return PictureUnreadable;
+PictureReadResult ReadPng(Raster& raster, FileStream& stream) {
+    // The signature is read again by libspng, from the start.
+    uint8_t signature[8];
+    uint32_t fileLength = 0;
+    PictureReadResult verdict = ReadPictureHeader(raster, stream, signature, sizeof signature, fileLength);
+    if (verdict != PictureRead) return verdict;
+    if (!stream.Seek(0, SeekStart)) return PictureUnreadable;
     SpngContext context;
     spng_ctx* ctx = context.get();
     if (!ctx) return PictureNoMemory;
@@ -144,7 +148,7 @@ int32_t ReadPng(Raster& raster, FileStream& stream) {
     spng_ihdr ihdr;
     int error = spng_get_ihdr(ctx, &ihdr);
     if (error) return resultFor(error);
-    if (!longEnough(ihdr, static_cast<uint32_t>(fileLength))) return PictureUnreadable;
+    if (!longEnough(ihdr, fileLength)) return PictureUnreadable;
 
     // libspng keeps ancillary chunks as it meets them: bounded before they are read.
     const uint32_t rasterBytes = ihdr.width * ihdr.height * kDecodedPixelBytes;  // sides <= 8192

@@ -11,4 +11,4 @@ class FileStream;
 // with a tRNS chunk 32-bit with that transparency. 16-bit samples give their
 // high bytes. Gamma, colour profiles and significant-bit chunks are not
 // applied: samples are taken as stored, as the other readers do.
-int32_t ReadPng(Raster& raster, FileStream& stream);
+PictureReadResult ReadPng(Raster& raster, FileStream& stream);

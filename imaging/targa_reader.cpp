@@ -1,31 +1,17 @@
 // ReadTarga: Targa files of 8 to 32 bits, uncompressed (image types 1, 2 and 3)
 // or run-length encoded (types 9, 10 and 11).
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
+#include "imaging/targa_layout.h"
 
 #include <cstring>
 
 namespace {
 
-struct TargaHeaderBytes {
-    uint8_t idLength;
-    uint8_t colourMapType;
-    uint8_t imageType;
-    uint8_t mapFirst[2];
-    uint8_t mapLength[2];
-    uint8_t mapEntryBits;
-    uint8_t xOrigin[2];
-    uint8_t yOrigin[2];
-    uint8_t width[2];
-    uint8_t height[2];
-    uint8_t bitsPerPixel;
-    uint8_t descriptor;
-};
-static_assert(sizeof(TargaHeaderBytes) == 18, "a Targa header is 18 bytes");
-
-const int32_t kLastUncompressedType = 3;
+const int32_t kLastUncompressedType = TargaGreyscale;
+// The same three, their pixels in run-length packets.
 const int32_t kFirstRunLengthType = 9;
 const int32_t kLastRunLengthType = 11;
 const uint8_t kTopLeftOrigin = 0x20;
@@ -56,7 +42,7 @@ bool runLength(const TargaHeader& h) {
     return h.imageType >= kFirstRunLengthType && h.imageType <= kLastRunLengthType;
 }
 
-int32_t check(const TargaHeader& h, uint32_t fileLength) {
+PictureReadResult check(const TargaHeader& h, uint32_t fileLength) {
     if (h.bitsPerPixel < 8 || h.bitsPerPixel > 32 || h.width == 0 || h.height == 0)
         return PictureUnreadable;
     // Runs are decoded in whole-byte pixels only.
@@ -109,7 +95,7 @@ const int32_t kMaxPixelBytes = 4;
 // Decodes run-length packets into raster rows 0, 1, ... in file order. A
 // packet may run on from one row into the next; one that runs past the last
 // row, or a file that ends before the picture is complete, is refused.
-int32_t readRuns(Raster& raster, FileStream& stream, const TargaHeader& h) {
+PictureReadResult readRuns(Raster& raster, FileStream& stream, const TargaHeader& h) {
     const int32_t pixelBytes = h.bitsPerPixel / 8;
     PacketSource source(stream);
     int32_t row = 0, column = 0;
@@ -142,15 +128,13 @@ int32_t readRuns(Raster& raster, FileStream& stream, const TargaHeader& h) {
 
 }  // namespace
 
-int32_t ReadTarga(Raster& raster, FileStream& stream) {
-    if (!raster.Header()) return PictureNoHeader;
+PictureReadResult ReadTarga(Raster& raster, FileStream& stream) {
     TargaHeaderBytes bytes;
-    int32_t fileLength = stream.Length();
-    if (fileLength < 0 || !stream.Seek(0, SeekStart) ||
-        stream.Read(&bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes))
-        return PictureUnreadable;
+    uint32_t fileLength = 0;
+    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    if (verdict != PictureRead) return verdict;
     const TargaHeader h = decode(bytes);
-    int32_t verdict = check(h, static_cast<uint32_t>(fileLength));
+    verdict = check(h, fileLength);
     if (verdict != PictureRead) return verdict;
 
     if (!raster.Create(h.width, h.height, h.bitsPerPixel)) return PictureNoMemory;
@@ -159,8 +143,8 @@ int32_t ReadTarga(Raster& raster, FileStream& stream) {
     if (!stream.Seek(static_cast<int32_t>(h.idLength + h.mapBytes), SeekCurrent))
         return PictureUnreadable;
     if (runLength(h)) {
-        int32_t code = readRuns(raster, stream, h);
-        if (code != PictureRead) return code;
+        verdict = readRuns(raster, stream, h);
+        if (verdict != PictureRead) return verdict;
     } else {
         const int32_t rowLength = h.width * h.bitsPerPixel / 8;
         for (int32_t i = 0; i < h.height; ++i) {

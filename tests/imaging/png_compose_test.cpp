@@ -1,8 +1,8 @@
 // A PNG title with a soft alpha edge lands in a show exactly as the 32-bit
 // Targa of the same pixels does, and composes over video bit for bit alike.
-#include "imaging/frame_renderer.h"
-#include "imaging/picture_loader.h"
 #include "show/editor_links.h"
+#include "show/frame_renderer.h"
+#include "show/picture_loader.h"
 #include "show/show.h"
 #include "tests/imaging/picture_fixtures.h"
 
