@@ -127,8 +127,8 @@ std::vector<Picture> demoPictures() {
          {{0, 150, 250, 80, 60, 0, 50, byDefault}, {149, 150, 250, 220, 165, 90, 50, byDefault}}},
         // A lower third sliding in, its straight alpha blending softly at the rim.
         {"title.png", BrushNormal, 255,
-         {{0, -130, 452, 240, 64, 0, 0, out}, {50, 320, 452, 240, 64, 0, 0, out},
-          {149, 320, 452, 240, 64, 0, 0, none}}},
+         {{0, -130, 436, 240, 64, 0, 0, out}, {50, 320, 436, 240, 64, 0, 0, out},
+          {149, 320, 436, 240, 64, 0, 0, none}}},
     };
 }
 
