@@ -56,6 +56,9 @@ PictureReadResult ReadBmp(Raster& raster, FileStream& stream) {
     const BmpHeader h = decode(bytes);
     verdict = check(h, fileLength);
     if (verdict != PictureRead) return verdict;
+    if (!FileHoldsPixels(fileLength, int64_t(RasterRowBytes(h.bitCount, h.width)) * h.height, h.width,
+                         h.height, h.bitCount))
+        return PictureUnreadable;
 
     // A negative (top-down) height is refused here too.
     if (!raster.Create(h.width, h.height, h.bitCount)) return PictureNoMemory;

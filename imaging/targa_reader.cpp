@@ -136,6 +136,9 @@ PictureReadResult ReadTarga(Raster& raster, FileStream& stream) {
     const TargaHeader h = decode(bytes);
     verdict = check(h, fileLength);
     if (verdict != PictureRead) return verdict;
+    if (!FileHoldsPixels(fileLength, int64_t(h.width) * h.bitsPerPixel / 8 * h.height, h.width, h.height,
+                         h.bitsPerPixel))
+        return PictureUnreadable;
 
     if (!raster.Create(h.width, h.height, h.bitsPerPixel)) return PictureNoMemory;
 
