@@ -91,6 +91,17 @@ private:
 const uint8_t kRepeatPacket = 0x80;
 const uint8_t kPacketCount = 0x7F;
 const int32_t kMaxPixelBytes = 4;
+const int64_t kLongestPacket = 128;
+
+// Whether the file, after its header, ID and map, can hold the picture's
+// packets at their most compact: every one a run of the longest kind. A
+// run-length file cut short is never read, so one too short is refused
+// before its raster is made.
+bool holdsRuns(const TargaHeader& h, uint32_t fileLength) {
+    const int64_t packets = (int64_t(h.width) * h.height + kLongestPacket - 1) / kLongestPacket;
+    return int64_t(fileLength) - int64_t(sizeof(TargaHeaderBytes)) - h.idLength - h.mapBytes >=
+           packets * (1 + h.bitsPerPixel / 8);
+}
 
 // Decodes run-length packets into raster rows 0, 1, ... in file order. A
 // packet may run on from one row into the next; one that runs past the last
@@ -136,8 +147,9 @@ PictureReadResult ReadTarga(Raster& raster, FileStream& stream) {
     const TargaHeader h = decode(bytes);
     verdict = check(h, fileLength);
     if (verdict != PictureRead) return verdict;
-    if (!FileHoldsPixels(fileLength, int64_t(h.width) * h.bitsPerPixel / 8 * h.height, h.width, h.height,
-                         h.bitsPerPixel))
+    if (runLength(h) ? !holdsRuns(h, fileLength)
+                     : !FileHoldsPixels(fileLength, int64_t(h.width) * h.bitsPerPixel / 8 * h.height,
+                                        h.width, h.height, h.bitsPerPixel))
         return PictureUnreadable;
 
     if (!raster.Create(h.width, h.height, h.bitsPerPixel)) return PictureNoMemory;

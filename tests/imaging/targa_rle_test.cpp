@@ -152,6 +152,32 @@ TEST(RunLengthTarga, PacketsPastThePictureOrTheFileAreRefused) {
     }
 }
 
+TEST(RunLengthTarga, FlatPicturesFarSmallerThanTheirPixelsRead) {
+    // 8192 x 2100 at 32 bits: a 69 MB raster from a 670 KB file of the longest runs.
+    const uint16_t width = 8192, height = 2100;
+    std::vector<uint8_t> f = header(10, width, height, 32);
+    for (int32_t i = 0; i < width * height / 128; ++i)
+        for (uint8_t b : {0xFF, 10, 20, 30, 40}) f.push_back(b);
+    Raster raster;
+    ASSERT_EQ(readBytes("rle_flat_large.tga", f, raster), PictureRead);
+    ASSERT_EQ(raster.Width(), width);
+    ASSERT_EQ(raster.Height(), height);
+    for (int32_t row : {0, height / 2, height - 1})
+        for (int32_t x : {0, width / 3, width - 1})
+            EXPECT_EQ(std::vector<uint8_t>(raster.Row(row) + 4 * x, raster.Row(row) + 4 * x + 4),
+                      (std::vector<uint8_t>{10, 20, 30, 40}));
+}
+
+TEST(RunLengthTarga, FilesTooShortForTheirRunsAreRefusedBeforeTheRasterIsMade) {
+    // 8192 x 8192 needs 524288 packets of 5 bytes at the least; one short of that.
+    std::vector<uint8_t> f = header(10, 8192, 8192, 32);
+    f.resize(f.size() + 524288 * 5 - 1, 0xFF);
+    Raster raster;
+    EXPECT_EQ(readBytes("rle_too_short.tga", f, raster), PictureUnreadable);
+    EXPECT_EQ(raster.Width(), 16);
+    EXPECT_EQ(raster.Depth(), 8);
+}
+
 TEST(RunLengthTarga, TypesAndDepthsWithoutARunDecoderKeepCode1) {
     const struct {
         uint8_t type, bits;
