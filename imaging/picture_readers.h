@@ -20,6 +20,24 @@ PictureReadResult ReadJpeg(Raster& raster, FileStream& stream);
 PictureReadResult ReadPictureHeader(const Raster& raster, FileStream& stream, void* header,
                                     int32_t count, uint32_t& fileLength);
 
+// ReadPictureHeader of a header laid out as HeaderBytes, its fields decoded
+// into `header` and checked against the file's length, then the raster
+// created at the header's width, height and depth (PictureNoMemory when it
+// cannot be).
+template <typename HeaderBytes, typename Header>
+PictureReadResult ReadHeaderIntoRaster(Raster& raster, FileStream& stream, Header& header,
+                                       Header (*decode)(const HeaderBytes&),
+                                       PictureReadResult (*check)(const Header&, uint32_t)) {
+    HeaderBytes bytes;
+    uint32_t fileLength = 0;
+    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    if (verdict != PictureRead) return verdict;
+    header = decode(bytes);
+    verdict = check(header, fileLength);
+    if (verdict != PictureRead) return verdict;
+    return raster.Create(header.width, header.height, header.depth) ? PictureRead : PictureNoMemory;
+}
+
 // Whether a file of `fileLength` bytes can be the uncompressed picture it
 // claims: `pixelBytes` of pixel data for a raster of width x height x depth.
 // Refused, before the raster is made, is a file holding less than half of its

@@ -22,7 +22,7 @@ struct TargaHeader {
     uint32_t mapBytes;
     int32_t width;
     int32_t height;
-    int32_t bitsPerPixel;
+    int32_t depth;  // bits per pixel
     uint8_t descriptor;
 };
 
@@ -33,7 +33,7 @@ TargaHeader decode(const TargaHeaderBytes& b) {
     h.mapBytes = ReadUnsigned(b.mapLength, 2, false) * b.mapEntryBits / 8;
     h.width = ReadInt(b.width, 2, false);
     h.height = ReadInt(b.height, 2, false);
-    h.bitsPerPixel = b.bitsPerPixel;
+    h.depth = b.bitsPerPixel;
     h.descriptor = b.descriptor;
     return h;
 }
@@ -42,15 +42,34 @@ bool runLength(const TargaHeader& h) {
     return h.imageType >= kFirstRunLengthType && h.imageType <= kLastRunLengthType;
 }
 
+const uint8_t kRepeatPacket = 0x80;
+const uint8_t kPacketCount = 0x7F;
+const int32_t kMaxPixelBytes = 4;
+const int64_t kLongestPacket = 128;
+
+// Whether the file, after its header, ID and map, can hold the picture's
+// packets at their most compact: every one a run of the longest kind. A
+// run-length file cut short is never read, so one too short is refused
+// before its raster is made.
+bool holdsRuns(const TargaHeader& h, uint32_t fileLength) {
+    const int64_t packets = (int64_t(h.width) * h.height + kLongestPacket - 1) / kLongestPacket;
+    return int64_t(fileLength) - int64_t(sizeof(TargaHeaderBytes)) - h.idLength - h.mapBytes >=
+           packets * (1 + h.depth / 8);
+}
+
 PictureReadResult check(const TargaHeader& h, uint32_t fileLength) {
-    if (h.bitsPerPixel < 8 || h.bitsPerPixel > 32 || h.width == 0 || h.height == 0)
+    if (h.depth < 8 || h.depth > 32 || h.width == 0 || h.height == 0)
         return PictureUnreadable;
     // Runs are decoded in whole-byte pixels only.
-    if (h.imageType > kLastUncompressedType && (!runLength(h) || h.bitsPerPixel % 8 != 0))
+    if (h.imageType > kLastUncompressedType && (!runLength(h) || h.depth % 8 != 0))
         return PictureCompressed;
     if (h.width > MaxRasterSide || h.height > MaxRasterSide) return PictureTooLarge;
     // The ID field and the colour map must lie inside the file.
     if (!RangeInside(sizeof(TargaHeaderBytes), h.idLength + h.mapBytes, fileLength))
+        return PictureUnreadable;
+    if (runLength(h) ? !holdsRuns(h, fileLength)
+                     : !FileHoldsPixels(fileLength, int64_t(h.width) * h.depth / 8 * h.height, h.width,
+                                        h.height, h.depth))
         return PictureUnreadable;
     return PictureRead;
 }
@@ -88,26 +107,11 @@ private:
     int32_t end_ = 0;
 };
 
-const uint8_t kRepeatPacket = 0x80;
-const uint8_t kPacketCount = 0x7F;
-const int32_t kMaxPixelBytes = 4;
-const int64_t kLongestPacket = 128;
-
-// Whether the file, after its header, ID and map, can hold the picture's
-// packets at their most compact: every one a run of the longest kind. A
-// run-length file cut short is never read, so one too short is refused
-// before its raster is made.
-bool holdsRuns(const TargaHeader& h, uint32_t fileLength) {
-    const int64_t packets = (int64_t(h.width) * h.height + kLongestPacket - 1) / kLongestPacket;
-    return int64_t(fileLength) - int64_t(sizeof(TargaHeaderBytes)) - h.idLength - h.mapBytes >=
-           packets * (1 + h.bitsPerPixel / 8);
-}
-
 // Decodes run-length packets into raster rows 0, 1, ... in file order. A
 // packet may run on from one row into the next; one that runs past the last
 // row, or a file that ends before the picture is complete, is refused.
 PictureReadResult readRuns(Raster& raster, FileStream& stream, const TargaHeader& h) {
-    const int32_t pixelBytes = h.bitsPerPixel / 8;
+    const int32_t pixelBytes = h.depth / 8;
     PacketSource source(stream);
     int32_t row = 0, column = 0;
     while (row < h.height) {
@@ -140,28 +144,18 @@ PictureReadResult readRuns(Raster& raster, FileStream& stream, const TargaHeader
 }  // namespace
 
 PictureReadResult ReadTarga(Raster& raster, FileStream& stream) {
-    TargaHeaderBytes bytes;
-    uint32_t fileLength = 0;
-    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    TargaHeader h;
+    const PictureReadResult verdict = ReadHeaderIntoRaster(raster, stream, h, decode, check);
     if (verdict != PictureRead) return verdict;
-    const TargaHeader h = decode(bytes);
-    verdict = check(h, fileLength);
-    if (verdict != PictureRead) return verdict;
-    if (runLength(h) ? !holdsRuns(h, fileLength)
-                     : !FileHoldsPixels(fileLength, int64_t(h.width) * h.bitsPerPixel / 8 * h.height,
-                                        h.width, h.height, h.bitsPerPixel))
-        return PictureUnreadable;
-
-    if (!raster.Create(h.width, h.height, h.bitsPerPixel)) return PictureNoMemory;
 
     // Colour-mapped files are shown through the raster's grey palette.
     if (!stream.Seek(static_cast<int32_t>(h.idLength + h.mapBytes), SeekCurrent))
         return PictureUnreadable;
     if (runLength(h)) {
-        verdict = readRuns(raster, stream, h);
-        if (verdict != PictureRead) return verdict;
+        const PictureReadResult runs = readRuns(raster, stream, h);
+        if (runs != PictureRead) return runs;
     } else {
-        const int32_t rowLength = h.width * h.bitsPerPixel / 8;
+        const int32_t rowLength = h.width * h.depth / 8;
         for (int32_t i = 0; i < h.height; ++i) {
             std::memset(raster.Row(i), 0, rowLength);
             stream.Read(raster.Row(i), rowLength);
