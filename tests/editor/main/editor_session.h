@@ -41,6 +41,7 @@ bool runUnixProgram(const std::string& commandLine);
 // The folder of the build tree's test artefacts, as a Unix path (created).
 std::string artefactsFolder();
 std::string sourceFolder();
-std::vector<uint8_t> readFile(const std::string& path);
+// What a Windows program writes to its standard output, waited for.
+std::string runAndCapture(const std::string& commandLine);
 // The text of a menu item, by command.
 std::string menuItemText(HMENU menu, UINT id);

@@ -12,6 +12,7 @@
 #include "show/stored_show.h"
 #include "tests/editor/main/editor_session.h"
 #include "tests/editor/shell_test_support.h"
+#include "tests/imaging/picture_fixtures.h"
 #include "tests/plugin/host_frame.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST(EditorSession, ApplyingUnchangedStoresANewStamp) {
 }
 
 std::vector<uint8_t> storedFixture() {
-    std::vector<uint8_t> show = readFile(sourceFolder() + "/tests/data/shows/small.qvs");
+    std::vector<uint8_t> show = ReadWholeFile(sourceFolder() + "/tests/data/shows/small.qvs");
     if (show.size() < size_t(InstanceDataBytes)) show.resize(InstanceDataBytes, 0);
     return show;
 }
