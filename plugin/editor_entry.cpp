@@ -4,7 +4,7 @@
 #include "editor/main/main_window.h"
 #include "editor/shell/editor_windows.h"
 #include "editor/shell/window_registry.h"
-#include "imaging/checked_trunc.h"
+#include "base/checked_trunc.h"
 #include "plugin/instance_show.h"
 #include "plugin/library.h"
 #include "plugin/render_entry.h"

@@ -2,7 +2,7 @@
 // drawing context.
 #pragma once
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 
 #include <cstdint>
 

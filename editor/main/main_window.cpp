@@ -6,7 +6,7 @@
 #include "editor/shell/fonts.h"
 #include "editor/shell/menu_bar.h"
 #include "editor/shell/path_parts.h"
-#include "imaging/frame_renderer.h"
+#include "show/frame_renderer.h"
 #include "imaging/raster.h"
 #include "resources/resource_ids.h"
 #include "show/editor_links.h"

@@ -4,9 +4,9 @@
 
 #include "editor/dialogs/bitmap_button.h"
 #include "editor/shell/editor_window.h"
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 #include "imaging/raster.h"
-#include "show/keyframe.h"
+#include "base/keyframe.h"
 
 #include <windows.h>
 

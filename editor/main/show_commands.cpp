@@ -5,7 +5,7 @@
 #include "editor/main/main_window.h"
 #include "editor/shell/modal_dialogs.h"
 #include "editor/shell/path_parts.h"
-#include "show/file_stream.h"
+#include "base/file_stream.h"
 #include "show/interpolation.h"
 #include "show/settings.h"
 #include "show/show.h"

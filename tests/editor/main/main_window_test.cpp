@@ -9,7 +9,7 @@
 #include "editor/shell/fonts.h"
 #include "editor/shell/menu_bar.h"
 #include "editor/shell/modal_dialogs.h"
-#include "imaging/frame_renderer.h"
+#include "show/frame_renderer.h"
 #include "plugin/library.h"
 #include "show/settings.h"
 #include "show/show.h"
