@@ -146,6 +146,23 @@ public:
         setCurrentDC(nullptr);
     }
     uint32_t pixel(int32_t x, int32_t y) const { return pixels[y * Width + x] & 0xFFFFFF; }
+    // The bottom-left corner as a 32-bit BMP file, for a person to look at.
+    bool save(const std::string& path, int32_t width, int32_t height) const {
+        std::vector<uint8_t> file(54 + size_t(width) * height * 4, 0);
+        auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        file[0] = 'B', file[1] = 'M';
+        put32(2, static_cast<uint32_t>(file.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, static_cast<uint32_t>(width));
+        put32(22, static_cast<uint32_t>(height));
+        file[26] = 1, file[28] = 32;
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(&file[54 + size_t(y) * width * 4], &pixels[(Height - 1 - y) * Width], size_t(width) * 4);
+        return WriteWholeFile(path, file);
+    }
 
     enum { Width = 800, Height = 600 };
     HDC dc;
@@ -181,6 +198,7 @@ TEST_F(MainWindowTest, TheStatusButtonsSitByTheTimeline) {
     KeyFrame state = {};
     state.centreX = 321.9f, state.centreY = -12.5f, state.width = 80, state.height = 60, state.rotation = 45.7f;
     status.draw(*window, layout, 1.0f, &state);
+    EXPECT_TRUE(status.save(artefactsFolder() + "/status_area.bmp", 320, 140));
     struct Expected {
         MainButton button;
         Rect rect;
