@@ -457,3 +457,75 @@ TEST_F(MainWindowTest, AShowTooLargeForTheInstanceKeepsTheEditorOpenAndSaysHowLa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ViewAndOptionChecksToggleWithTheirSettings) {
+    struct Case {
+        int32_t id;
+        const char* setting;  // null: kept in the show only
+    };
+    const Case cases[] = {{CommandShowMotionPath, "ShowCameraPath"}, {CommandShowSafeArea, "ShowTVSafe"},
+                          {CommandAutoAddKeys, "AutoAddKey"}, {CommandFastDisplay, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const bool before = state(c.id) == MF_CHECKED;
+        for (int round = 1; round <= 2; ++round) {
+            runCommand(*window, c.id);
+            const bool on = (round == 1) != before;
+            EXPECT_EQ(state(c.id), on ? MF_CHECKED : 0u);
+            if (c.setting) {
+                EXPECT_EQ(GetSettingInt(c.setting, -5), on ? 1 : 0);
+            }
+        }
+    }
+    const uint8_t fast = theShow->fastDisplay;
+    runCommand(*window, CommandFastDisplay);
+    EXPECT_NE(theShow->fastDisplay, fast);
+    const uint8_t autoAdd = theShow->autoAddKey;
+    runCommand(*window, CommandAutoAddKeys);
+    EXPECT_NE(theShow->autoAddKey, autoAdd);
+}
+
+TEST_F(MainWindowTest, TheAspectCommandsSetTheStageAndTheSetting) {
+    struct Case {
+        int32_t id, other;
+        float aspect;
+        int32_t width, setting;
+    };
+    const Case cases[] = {{CommandAspect16x9, CommandAspect4x3, 0.5625f, 853, 5625},
+                          {CommandAspect4x3, CommandAspect16x9, 0.75f, 640, 7500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        runCommand(*window, c.id);
+        EXPECT_EQ(state(c.id), MF_CHECKED);
+        EXPECT_EQ(state(c.other), 0u);
+        EXPECT_EQ(theShow->aspect, c.aspect);
+        EXPECT_EQ(theShow->stageRaster.Width(), c.width);
+        EXPECT_EQ(theShow->stageRaster.Height(), 480);
+        EXPECT_EQ(theShow->stageRaster.Depth(), 32);
+        EXPECT_EQ(GetSettingInt("AspectMode", 0), c.setting);
+    }
+}
+
+TEST_F(MainWindowTest, AboutAndAMissingHelpFileSaySo) {
+    DeleteFileA("c:\\Quorvantile.hlp");
+    const struct {
+        int32_t id;
+        const char* text;
+    } cases[] = {{CommandAbout, "Quorvantile 1.3"},
+                 {CommandViewHelp, "The help file c:\\Quorvantile.hlp was not found."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool told = false;
+        DialogAnswer message("", c.text, [&](HWND dialog) {
+            told = true;
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        runCommand(*window, c.id);
+        message.join();
+        EXPECT_TRUE(told);
+    }
+}
+
+}  // namespace
