@@ -529,3 +529,51 @@ TEST_F(MainWindowTest, AboutAndAMissingHelpFileSaySo) {
 }
 
 }  // namespace
+
+namespace {
+
+bool quitPosted(WPARAM& code) {
+    MSG quit;
+    if (!PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
+    code = quit.wParam;
+    return true;
+}
+
+TEST_F(MainWindowTest, CtrlAloneDoesNothingCtrlQAndTheOkButtonApply) {
+    WPARAM code = 99;
+    window->handleMessage(WM_KEYDOWN, VK_CONTROL, 0);
+    EXPECT_FALSE(quitPosted(code));
+    window->handleMessage(WM_CHAR, 17, 0);
+    ASSERT_TRUE(quitPosted(code));
+    EXPECT_EQ(code, WPARAM(ExitApply));
+
+    // Pressed elsewhere, released over the OK button: applies all the same.
+    window->paint();
+    const Rect ok = window->buttons[ButtonOk].rect;
+    ASSERT_GT(ok.width(), 0);
+    window->handleMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(ok.left + 200, ok.top));
+    window->handleMessage(WM_LBUTTONUP, 0, MAKELPARAM(ok.left + 5, ok.top + 5));
+    ASSERT_TRUE(quitPosted(code));
+    EXPECT_EQ(code, WPARAM(ExitApply));
+    window->handleMessage(WM_COMMAND, CommandQuitWithoutApplying, 0);
+    ASSERT_TRUE(quitPosted(code));
+    EXPECT_EQ(code, WPARAM(ExitDiscard));
+}
+
+TEST_F(MainWindowTest, ThePauseKeyQuickSavesToTheShowFile) {
+    CreateDirectoryA(DialogFolder, nullptr);
+    const std::string file = std::string(DialogFolder) + "\\quick.qvs";
+    DeleteFileA(file.c_str());
+    movingPicture();
+    theShow->dirty = 1;
+    SetFileSpecPath(theShow->showFile, file.c_str());
+    currentFrame = 7;
+    window->handleMessage(WM_KEYDOWN, VK_PAUSE, 0);
+    const std::vector<uint8_t> saved = ReadWholeFile(file);
+    ASSERT_EQ(saved.size(), size_t(StoredShowLength(*theShow)));
+    EXPECT_EQ(saved[0] | saved[1] << 8, StoredMagic);
+    EXPECT_EQ(theShow->dirty, 0);
+    EXPECT_EQ(currentFrame, 7);
+}
+
+}  // namespace
