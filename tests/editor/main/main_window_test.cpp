@@ -577,3 +577,34 @@ TEST_F(MainWindowTest, ThePauseKeyQuickSavesToTheShowFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, NewShowStopsWhenTheAskedForSaveIsCancelled) {
+    movingPicture();
+    theShow->dirty = 1;
+    bool asked = false;
+    // Without the helper's clean-up, which would also close the save dialog that follows.
+    std::thread question([&] {
+        HWND dialog = findDialog("New Show", "");
+        asked = dialog != nullptr;
+        if (dialog) PostMessageA(dialog, WM_COMMAND, IDYES, 0);
+    });
+    DialogAnswer save("Save As", "", [&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    runCommand(*window, CommandNewShow);
+    question.join();
+    save.join();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(save.found());
+    EXPECT_EQ(theShow->pictureCount, 1);
+    EXPECT_EQ(theShow->dirty, 1);
+
+    // Answered No, the show goes.
+    DialogAnswer no("New Show", "", [&](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDNO, 0); });
+    runCommand(*window, CommandNewShow);
+    no.join();
+    EXPECT_TRUE(no.found());
+    EXPECT_EQ(theShow->pictureCount, 0);
+}
+
+}  // namespace
