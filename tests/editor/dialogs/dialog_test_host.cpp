@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 DialogHostWindow* dialogHostWindow = nullptr;
 
@@ -69,16 +68,7 @@ bool runProgram(const std::string& program, const std::string& arguments) {
                              std::to_string(++runs);
     const std::string markOnWindows = "Z:" + mark;
     std::string command = "/bin/sh -c \"" + program + " " + arguments + "; echo > " + mark + "\"";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (WinExec(command.c_str(), SW_HIDE) <= 31) return false;
     auto start = std::chrono::steady_clock::now();
     while (GetFileAttributesA(markOnWindows.c_str()) == INVALID_FILE_ATTRIBUTES) {
         auto waited = std::chrono::steady_clock::now() - start;
