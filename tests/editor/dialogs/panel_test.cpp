@@ -35,7 +35,12 @@ struct Rows {
 
 class PanelTest : public ::testing::Test {
 protected:
-    PanelTest() : host_(60, 60, 720, 600) {}
+    // One window for the suite: Wine takes a while to take one down.
+    static void SetUpTestSuite() { shared_ = new DialogHost(60, 60, 720, 600); }
+    static void TearDownTestSuite() {
+        delete shared_;
+        shared_ = nullptr;
+    }
 
     // The layout runPanel computes, measured the same way.
     PanelLayout layoutOf(const Rows& rows, bool withApply) {
@@ -89,8 +94,11 @@ protected:
         return click(c.x, c.y);
     }
 
-    DialogHost host_;
+    static DialogHost* shared_;
+    DialogHost& host_ = *shared_;
 };
+
+DialogHost* PanelTest::shared_ = nullptr;
 
 TEST_F(PanelTest, TickingBoxesAndConfirming) {
     Rows rows = {{"@CFlop Field Order", ""}, {"@CShow Pic Errors", "1"}};
