@@ -13,14 +13,8 @@ namespace {
 
 const ChooserLayout kAt{40, 40};
 
-class ColourChooserTest : public ::testing::Test {
+class ColourChooserTest : public HostedTest<520, 420> {
 protected:
-    // One window for the suite: Wine takes a while to take one down.
-    static void SetUpTestSuite() { shared_ = new DialogHost(60, 60, 520, 420); }
-    static void TearDownTestSuite() {
-        delete shared_;
-        shared_ = nullptr;
-    }
 
     struct Outcome {
         int32_t result;
@@ -64,11 +58,7 @@ protected:
     // The middle of channel k's row.
     static int32_t channelY(int32_t k) { return kAt.y0() + 8 + 18 * k; }
 
-    static DialogHost* shared_;
-    DialogHost& host_ = *shared_;
 };
-
-DialogHost* ColourChooserTest::shared_ = nullptr;
 
 TEST_F(ColourChooserTest, ARedDragReaches255AndAnOvershootKeepsIt) {
     chooserMode = ChooserRgb;

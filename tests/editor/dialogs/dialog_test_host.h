@@ -4,6 +4,7 @@
 
 #include "editor/shell/editor_window.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -33,6 +34,22 @@ public:
 private:
     DialogHostWindow* window_;
 };
+
+// Tests of one suite share one host window at (60, 60): Wine takes a while
+// to take a window down.
+template <int32_t Width, int32_t Height>
+class HostedTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { shared_ = new DialogHost(60, 60, Width, Height); }
+    static void TearDownTestSuite() {
+        delete shared_;
+        shared_ = nullptr;
+    }
+    static DialogHost* shared_;
+    DialogHost& host_ = *shared_;
+};
+template <int32_t Width, int32_t Height>
+DialogHost* HostedTest<Width, Height>::shared_ = nullptr;
 
 // Runs `program` with `arguments` (a Unix program of the machine Wine runs
 // on) and waits for it; false when it could not be started.

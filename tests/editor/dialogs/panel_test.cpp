@@ -33,14 +33,8 @@ struct Rows {
     }
 };
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public HostedTest<720, 600> {
 protected:
-    // One window for the suite: Wine takes a while to take one down.
-    static void SetUpTestSuite() { shared_ = new DialogHost(60, 60, 720, 600); }
-    static void TearDownTestSuite() {
-        delete shared_;
-        shared_ = nullptr;
-    }
 
     // The layout runPanel computes, measured the same way.
     PanelLayout layoutOf(const Rows& rows, bool withApply) {
@@ -94,11 +88,7 @@ protected:
         return click(c.x, c.y);
     }
 
-    static DialogHost* shared_;
-    DialogHost& host_ = *shared_;
 };
-
-DialogHost* PanelTest::shared_ = nullptr;
 
 TEST_F(PanelTest, TickingBoxesAndConfirming) {
     Rows rows = {{"@CFlop Field Order", ""}, {"@CShow Pic Errors", "1"}};
