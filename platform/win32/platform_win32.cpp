@@ -1,7 +1,7 @@
 // Windows side of the core's operating-system services: the real Win32 calls.
 #include "platform/platform.h"
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 
 #include "platform/win32/module_handle.h"
 #include "platform/win32/platform_routes.h"
@@ -15,8 +15,6 @@ PlatformMessageHook messageHook = nullptr;
 uint32_t beeps = 0;
 EditorMessageBoxRoute editorMessageBox = nullptr;
 EditorCursorRoute editorCursor = nullptr;
-const int32_t kEditorArrowCursor = 1;
-const int32_t kEditorWaitCursor = 11;
 }  // namespace
 
 void PlatformRouteToEditor(EditorMessageBoxRoute messageBox, EditorCursorRoute setCursor) {
@@ -34,7 +32,7 @@ void PlatformMessageBox(const char* text, int32_t number) {
 }
 
 void PlatformSetCursor(CursorShape shape) {
-    if (editorCursor) editorCursor(shape == CursorWait ? kEditorWaitCursor : kEditorArrowCursor);
+    if (editorCursor) editorCursor(shape);
 }
 
 void PlatformBeep() {
