@@ -3,7 +3,7 @@
 // centre line cx = x + 115, the strips' colours and what a release does.
 #pragma once
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include "editor/dialogs/panel_layout.h"
 #include "editor/dialogs/panel_rows.h"
-#include "show/file_spec.h"
+#include "base/file_spec.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // panel's position, its row count and the width W of its widest label.
 #pragma once
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 
 #include <cstdint>
 
