@@ -6,6 +6,7 @@
 #include "editor/shell/drawing.h"
 #include "editor/shell/fonts.h"
 #include "tests/editor/dialogs/dialog_test_host.h"
+#include "tests/editor/shell_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,39 @@ TEST_F(PanelTest, AColourWellOpensTheChooser) {
     EXPECT_EQ(result, PanelConfirmed);
     EXPECT_STREQ(rows.values[0], "16777215");
     EXPECT_STREQ(rows.values[1], "12");
+}
+
+TEST_F(PanelTest, AFolderRowTakesTheChosenFilesFolder) {
+    CreateDirectoryA("C:\\qvpanel", nullptr);
+    CreateDirectoryA("C:\\qvpanel\\pics", nullptr);
+    HANDLE file = CreateFileA("C:\\qvpanel\\pics\\a.bmp", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    // Callers may preset the folder dialog's proposal.
+    SetFileSpecPath(panelFileRef, "C:\\qvpanel\\pics\\a.bmp");
+
+    Rows rows = {{"@FAlternative Image Folder", "C:\\old\\"}, {"Width", "12"}};
+    auto answerWith = [&](int command) {
+        return [&, command](const PanelLayout& l) {
+            EXPECT_TRUE(xdotool(clickCentre(l.valueRect(0))));
+            HWND dialog = findDialog("Open", "");
+            ASSERT_NE(dialog, nullptr);
+            PostMessageA(dialog, WM_COMMAND, command, 0);
+            for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(20);
+            EXPECT_TRUE(waitForPixel(host_.handle(), kPanelX + 12, kPanelY + 16, RGB(0, 0, 0)));
+            EXPECT_TRUE(xdotool(clickCentre(l.okButton())));
+        };
+    };
+    EXPECT_EQ(run(rows, false, answerWith(IDCANCEL)), PanelConfirmed);
+    EXPECT_STREQ(rows.values[0], "C:\\old\\");
+    EXPECT_EQ(run(rows, false, answerWith(IDOK)), PanelConfirmed);
+    EXPECT_STREQ(rows.values[0], "C:\\qvpanel\\pics\\");
+    EXPECT_STREQ(rows.values[1], "12");
+
+    DeleteFileA("C:\\qvpanel\\pics\\a.bmp");
+    RemoveDirectoryA("C:\\qvpanel\\pics");
+    RemoveDirectoryA("C:\\qvpanel");
 }
 
 TEST_F(PanelTest, EveryRowKindOnScreen) {
