@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -208,11 +209,11 @@ TEST_F(PanelTest, TheButtonsGiveTheirThreeResults) {
 }
 
 TEST_F(PanelTest, TheProcessorIdlesWhileAPanelWaits) {
-    // The measure itself: a busy quarter second shows.
-    double before = processCpuMs();
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 250;) {
+    // The measure itself: busy work shows in it (within three seconds, however loaded the machine).
+    const double before = processCpuMs();
+    for (DWORD start = GetTickCount(); processCpuMs() - before < 100.0 && GetTickCount() - start < 3000;) {
     }
-    EXPECT_GT(processCpuMs() - before, 150.0);
+    EXPECT_GE(processCpuMs() - before, 100.0);
 
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 900, 100, 100, 100, nullptr,
                                  nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -230,6 +231,7 @@ TEST_F(PanelTest, TheProcessorIdlesWhileAPanelWaits) {
     });
     EXPECT_EQ(result, PanelCancelled);
     EXPECT_GE(used, 0.0);
+    std::printf("processor time in one second of waiting: %.1f ms\n", used);
     EXPECT_LT(used, 100.0) << "milliseconds of processor time in one second of waiting";
     // The invalidated host got its panel back.
     EXPECT_EQ(pixelOf(host_.handle(), kPanelX + 12, kPanelY + 16), RGB(0, 0, 0));
