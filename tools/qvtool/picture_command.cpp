@@ -3,7 +3,7 @@
 #include "imaging/picture_format.h"
 #include "imaging/picture_messages.h"
 #include "imaging/raster.h"
-#include "show/picture_loader.h"
+#include "imaging/slot_image.h"
 #include "tools/qvtool/commands.h"
 
 #include <cstdio>
