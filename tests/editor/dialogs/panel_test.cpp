@@ -297,8 +297,12 @@ TEST_F(PanelTest, EveryRowKindOnScreen) {
                  {"@FAlternative Image Folder", "C:\\Pictures\\Holiday 2024\\Originals\\Scans\\"},
                  {"@XNot shown", "x"},
                  {"Width", "120"}};
-    int32_t result = run(rows, true, [&](const PanelLayout&) {
+    int32_t result = run(rows, true, [&](const PanelLayout& l) {
         EXPECT_TRUE(screenshot(host_.handle(), "panel_every_row.png"));
+        // The plain row edited in place: the box over its field.
+        Rect v = l.valueRect(8);
+        EXPECT_TRUE(xdotool(click(v.left + 20, v.top + 8) + "sleep 0.3"));
+        EXPECT_TRUE(screenshot(host_.handle(), "panel_editing.png"));
         PostMessageA(host_.handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     });
     EXPECT_EQ(result, PanelCancelled);
