@@ -1,5 +1,7 @@
 #include "host/qvhost/frame_io.h"
 
+#include "host/qvhost/natural_order.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -55,7 +57,7 @@ public:
                 files_.push_back(folder_ + "\\" + found.cFileName);
         } while (FindNextFileA(search, &found));
         FindClose(search);
-        std::sort(files_.begin(), files_.end());
+        std::sort(files_.begin(), files_.end(), NaturalLess);
         if (files_.empty()) {
             error = "no BMP frames in the folder";
             return false;

@@ -33,7 +33,7 @@ public:
     virtual bool Write(int32_t number, const Frame& frame, std::string& error) = 0;
 };
 
-// Every *.bmp file of a folder, in name order: 24- or 32-bit, uncompressed.
+// Every *.bmp file of a folder, in natural (numeric) name order: 24- or 32-bit, uncompressed.
 FrameSource* NewBmpFolderSource(const std::string& folder);
 // Raw frames of a known size on standard input.
 FrameSource* NewRawSource(int32_t width, int32_t height, int32_t count);
