@@ -4,12 +4,12 @@
 // the raster, and give back every working buffer it took from the host.
 #pragma once
 
+#include "base/file_spec.h"
+#include "base/file_stream.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_pin.h"
 #include "host/avx/avx_host.h"
 #include "imaging/raster.h"
-#include "show/file_spec.h"
-#include "show/file_stream.h"
 
 #include <chrono>
 #include <cstdint>

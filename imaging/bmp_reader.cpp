@@ -1,8 +1,8 @@
 // ReadBmp: uncompressed Windows bitmaps of 8, 16, 24 and 32 bits per pixel.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
 
 #include <cstddef>
 

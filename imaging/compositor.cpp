@@ -1,8 +1,8 @@
 #include "imaging/compositor.h"
 
+#include "base/checked_trunc.h"
 #include "imaging/bilinear_sample.h"
 #include "imaging/blend_chunk_avx.h"
-#include "imaging/checked_trunc.h"
 #include "imaging/texel_chunk.h"
 #include "platform/compiler.h"
 

@@ -1,7 +1,7 @@
 // ReadJpeg: JPEG pictures decoded by the external library straight into the raster.
+#include "base/file_stream.h"
 #include "imaging/jpeg_library.h"
 #include "imaging/picture_readers.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 

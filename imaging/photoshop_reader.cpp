@@ -1,11 +1,11 @@
 // ReadPhotoshop: the merged image of a Photoshop file, raw or PackBits,
 // greyscale, indexed or RGB, 8 or 16 bits per channel.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/host_buffer.h"
 #include "imaging/packbits.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // Raster::LoadFile and Raster::SaveFile: a picture file by its FileSpec.
 #include "imaging/raster.h"
 
+#include "base/file_stream.h"
 #include "imaging/alternative_folder.h"
 #include "imaging/picture_format.h"
 #include "imaging/picture_messages.h"
 #include "imaging/picture_readers.h"
 #include "platform/platform.h"
-#include "show/file_stream.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Raster::ReadStream: which reader a picture file goes to, by its first bytes.
 #include "imaging/raster.h"
 
+#include "base/file_stream.h"
 #include "imaging/picture_readers.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Raster::WriteStream: an uncompressed Targa or BMP file of the raster.
 #include "imaging/raster.h"
 
+#include "base/file_stream.h"
 #include "imaging/picture_format.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "imaging/raster.h"
 
-#include "plugin/host_memory.h"
+#include "imaging/host_memory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,9 +2,9 @@
 // block comes from the host's memory service, so GDI can draw it as it is.
 #pragma once
 
-#include "imaging/geometry.h"
+#include "base/file_spec.h"
+#include "base/geometry.h"
 #include "platform/platform.h"
-#include "show/file_spec.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // ReadTarga: uncompressed Targa files (image types 1, 2 and 3) of 8 to 32 bits.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 

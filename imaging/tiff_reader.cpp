@@ -1,10 +1,10 @@
 // ReadTiff: uncompressed baseline TIFF with 8-bit chunky samples, one or
 // several strips, either byte order.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/host_buffer.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "show/stored_show.h"
 
-#include "imaging/byte_order.h"
-#include "imaging/picture_loader.h"
+#include "base/byte_order.h"
 #include "imaging/picture_readers.h"
 #include "platform/platform.h"
 #include "show/interpolation.h"
+#include "show/picture_loader.h"
 
 #include <cstdlib>
 #include <cstring>

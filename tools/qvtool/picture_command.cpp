@@ -1,9 +1,9 @@
 // qvtool picture: reads a picture as the plug-in does and tells what it read.
+#include "base/file_stream.h"
 #include "imaging/picture_format.h"
-#include "imaging/picture_loader.h"
 #include "imaging/picture_messages.h"
 #include "imaging/raster.h"
-#include "show/file_stream.h"
+#include "show/picture_loader.h"
 #include "tools/qvtool/commands.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
 
 int32_t ReadInt(const uint8_t* bytes, int32_t count, bool bigEndian) {
     uint32_t sum = 0;
