@@ -64,6 +64,7 @@ expect_refusal() {  # WHAT MESSAGE-PART ARGS...
   "$qvhost" render "$@" >"$work/out.txt" 2>"$work/err.txt"
   local code=$?
   [ "$code" != 0 ] && [ "$(wc -l <"$work/err.txt")" = 1 ] && grep -q -- "$want" "$work/err.txt" &&
+    ! grep -q 'Z:' "$work/err.txt" &&
     [ "$(md5sum <"$work/precious.mp4")" = "$before" ] && check "$what" yes ||
     check "$what" no "(exit $code: $(cat "$work/err.txt"))"
 }
@@ -103,6 +104,18 @@ codecs="$(probe "$work/out-tff.mov" v:0 codec_name pix_fmt) $(probe "$work/out-t
 [ "$codecs" = "prores,yuv422p10le ffv1 h264,bt709" ] && check "extension defaults" yes || check "extension defaults" no "($codecs)"
 render --input "$work/tff.mp4" --output "$work/codec.mkv" --codec libx264 --quality 30 --quiet 2>/dev/null
 [ "$(probe "$work/codec.mkv" v:0 codec_name)" = h264 ] && check "--codec" yes || check "--codec" no
+
+# Colours: with no pictures the output is the clip, converted with its own
+# matrix both ways (BT.601 on the way out would shift the colours).
+"$qvhost" render "$plugin" --show "$work/empty.qvs" --input "$work/tff.mp4" --output "$work/same.mp4" \
+  --fields progressive --quiet 2>/dev/null
+psnr=$(ffmpeg -nostdin -v info -i "$work/same.mp4" -i "$work/tff.mp4" -lavfi "[0][1]psnr" -f null - 2>&1 |
+  sed -n 's/.*average:\([0-9.inf]*\).*/\1/p')
+wrong=$(ffmpeg -nostdin -v info -i "$work/same.mp4" -i "$work/tff.mp4" \
+  -lavfi "[1]scale=in_color_matrix=bt709:out_color_matrix=bt601,format=yuv420p[b];[0][b]psnr" -f null - 2>&1 |
+  sed -n 's/.*average:\([0-9.inf]*\).*/\1/p')
+awk -v p="$psnr" -v w="$wrong" 'BEGIN { if (p == "inf") p = 200; exit !(p > 33 && p > w + 5) }' &&
+  check "BT.709 colours kept" yes || check "BT.709 colours kept" no "($psnr dB, against BT.601 $wrong dB)"
 
 # --rate tells the plug-in, the output keeps the clip's timing.
 render --input "$work/square.mkv" --output "$work/rate.mkv" --rate 50 --quiet 2>/dev/null
