@@ -40,6 +40,21 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+// Moves `size` bytes between a frame and a pipe in as few calls as the pipe
+// allows; answers the bytes moved.
+size_t movePipeBytes(HANDLE pipe, uint8_t* bytes, size_t size, bool writing) {
+    size_t done = 0;
+    while (done < size) {
+        DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 24));
+        DWORD n = 0;
+        BOOL ok = writing ? WriteFile(pipe, bytes + done, want, &n, nullptr)
+                          : ReadFile(pipe, bytes + done, want, &n, nullptr);
+        if (!ok || n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
 class BmpFolderSource : public FrameSource {
 public:
     explicit BmpFolderSource(const std::string& folder) : folder_(folder) {}
@@ -109,7 +124,9 @@ public:
         frame.width = width_;
         frame.height = height_;
         frame.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
-        if (std::fread(frame.pixels.data(), 1, frame.pixels.size(), stdin) != frame.pixels.size()) {
+        // Straight from the pipe into the frame: the one copy on the way in.
+        if (movePipeBytes(GetStdHandle(STD_INPUT_HANDLE), frame.pixels.data(), frame.pixels.size(), false) !=
+            frame.pixels.size()) {
             error = "the raw input ended early";
             return false;
         }
@@ -158,10 +175,13 @@ public:
         _setmode(_fileno(stdout), _O_BINARY);
         return true;
     }
+    // Straight from the frame into the pipe: the one copy on the way out.
     bool Write(int32_t, const Frame& frame, std::string& error) override {
-        if (std::fwrite(frame.pixels.data(), 1, frame.pixels.size(), stdout) != frame.pixels.size() ||
-            std::fflush(stdout) != 0) {
-            error = "cannot write the raw output";
+        // WriteFile only reads the bytes.
+        uint8_t* pixels = const_cast<uint8_t*>(frame.pixels.data());
+        if (movePipeBytes(GetStdHandle(STD_OUTPUT_HANDLE), pixels, frame.pixels.size(), true) !=
+            frame.pixels.size()) {
+            error = "the encoder stopped taking frames";
             return false;
         }
         return true;

@@ -1,6 +1,7 @@
 #include "host/qvhost/render_command.h"
 
 #include "host/avx/avx_host.h"
+#include "host/qvhost/frame_pipeline.h"
 #include "host/qvhost/plugin_loader.h"
 #include "host/qvhost/plugin_settings.h"
 #include "host/qvhost/show_pictures.h"
@@ -101,9 +102,10 @@ public:
             if (out) avxImage::Delete(out);
             return false;
         }
+        // The plug-in writes every row of the output.
         output.width = input.width;
         output.height = input.height;
-        output.pixels.assign(input.pixels.size(), 0);
+        output.pixels.resize(input.pixels.size());
         for (avxImage* image : {in, out}) {
             image->SetFormat(&format_);
             image->SetSize(input.width, input.height);
@@ -163,7 +165,10 @@ bool renderFrame(HostedEffect& effect, const RenderOptions& options, int32_t num
         facts.field = avxFieldBoth;
         return effect.Render(input, output, facts);
     }
-    output = input;
+    // Both fields are woven into it.
+    output.width = input.width;
+    output.height = input.height;
+    output.pixels.resize(input.pixels.size());
     int32_t firstParity = options.fields == FieldsTopFirst ? 0 : 1;
     for (int32_t pass = 0; pass < 2; ++pass) {
         int32_t parity = pass == 0 ? firstParity : 1 - firstParity;
@@ -209,41 +214,40 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// The render loop over a started effect; `rendered` counts the frames written.
+// The render loop over a started effect: frames are read and written on
+// their own threads while this one composes. `rendered` counts the frames written.
 int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource& source, FrameSink& sink,
                  int32_t total, int32_t last, int32_t& rendered) {
-    Frame input, output;
-    std::string error;
     int32_t count = last - options.first + 1;
     bool progress = false;
-    auto endProgress = [&]() {
-        if (progress) std::fprintf(stderr, "\n");
-        progress = false;
-    };
-    for (int32_t number = 0; number <= last; ++number) {
-        if (!source.Next(input, error)) {
-            endProgress();
-            return fail(options.inputName, error);
+    FramePipeline pipeline(source, sink, options.first, last, [&](int32_t number) {
+        if (options.quiet) return;
+        std::fprintf(stderr, "\rqvhost: frame %ld, %ld of %ld", static_cast<long>(number),
+                     static_cast<long>(number - options.first + 1), static_cast<long>(count));
+        progress = true;
+    });
+    bool renderFailed = false;
+    int32_t failedFrame = 0;
+    while (FrameJob* job = pipeline.NextFrame()) {
+        if (stopRequested) {
+            pipeline.Discard(job);
+            break;
         }
-        if (number < options.first) continue;
-        if (stopRequested) break;
-        if (!renderFrame(effect, options, number, total, input, output)) {
-            if (stopRequested) break;
-            endProgress();
-            return fail(options.plugin, "the plug-in failed to render frame " + std::to_string(number));
+        if (!renderFrame(effect, options, job->number, total, job->input, job->output)) {
+            pipeline.Discard(job);
+            renderFailed = !stopRequested;
+            failedFrame = job->number;
+            break;
         }
-        if (!sink.Write(number, output, error)) {
-            endProgress();
-            return fail(options.outputName, error);
-        }
-        ++rendered;
-        if (!options.quiet) {
-            std::fprintf(stderr, "\rqvhost: frame %ld, %ld of %ld", static_cast<long>(number),
-                         static_cast<long>(number - options.first + 1), static_cast<long>(count));
-            progress = true;
-        }
+        if (!pipeline.Composed(job)) break;
     }
-    endProgress();
+    pipeline.Finish();
+    rendered = pipeline.Written();
+    if (progress) std::fprintf(stderr, "\n");
+    if (!pipeline.WriteError().empty()) return fail(options.outputName, pipeline.WriteError());
+    if (renderFailed)
+        return fail(options.plugin, "the plug-in failed to render frame " + std::to_string(failedFrame));
+    if (!pipeline.ReadError().empty() && !stopRequested) return fail(options.inputName, pipeline.ReadError());
     return 0;
 }
 
