@@ -22,7 +22,8 @@ public:
     virtual int32_t Height() const = 0;
     // Frames the clip holds; -1 when the source cannot tell.
     virtual int32_t Count() const = 0;
-    // The next frame in order; false with `error` set when it cannot be read.
+    // The next frame in order; false with `error` set when it cannot be read,
+    // with `error` empty when the clip ends before the count it gave.
     virtual bool Next(Frame& frame, std::string& error) = 0;
 };
 

@@ -248,6 +248,9 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
     if (renderFailed)
         return fail(options.plugin, "the plug-in failed to render frame " + std::to_string(failedFrame));
     if (!pipeline.ReadError().empty() && !stopRequested) return fail(options.inputName, pipeline.ReadError());
+    if (!stopRequested && rendered < count)
+        warn(options.inputName + ": the clip ended after frame " + std::to_string(options.first + rendered - 1) +
+             ", before the " + std::to_string(total) + " frames it claimed");
     return 0;
 }
 

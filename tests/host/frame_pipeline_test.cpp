@@ -21,8 +21,12 @@ public:
     int32_t Height() const override { return 2; }
     int32_t Count() const override { return count_; }
     bool Next(Frame& frame, std::string& error) override {
-        if (next_ == failAt_ || next_ >= count_) {
-            error = "the clip ended early";
+        if (next_ >= count_) {
+            error = "";  // the clip's end, before the range's
+            return false;
+        }
+        if (next_ == failAt_) {
+            error = "frame 4 cannot be read";
             return false;
         }
         frame.width = 4;
@@ -119,8 +123,17 @@ TEST(FramePipeline, FailuresEndTheRenderWithTheirMessage) {
         RecordingSink sink;
         FramePipeline pipeline(source, sink, 0, 9, nullptr);
         composeAll(pipeline);
-        EXPECT_EQ(pipeline.ReadError(), "the clip ended early");
+        EXPECT_EQ(pipeline.ReadError(), "frame 4 cannot be read");
         EXPECT_EQ(sink.numbers, (std::vector<int32_t>{0, 1, 2, 3}));
+    }
+    {
+        // A clip shorter than it said: what it held, and no error.
+        CountingSource source(3);
+        RecordingSink sink;
+        FramePipeline pipeline(source, sink, 1, 9, nullptr);
+        composeAll(pipeline);
+        EXPECT_EQ(pipeline.ReadError(), "");
+        EXPECT_EQ(sink.numbers, (std::vector<int32_t>{1, 2}));
     }
     {
         CountingSource source(50);
