@@ -8,3 +8,7 @@ int32_t ReadInt(const uint8_t* bytes, int32_t count, bool bigEndian) {
     }
     return static_cast<int32_t>(sum);
 }
+
+void WriteLittle(uint8_t* bytes, uint32_t value, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}

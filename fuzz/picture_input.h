@@ -58,7 +58,7 @@ private:
 const uint32_t kHostMemoryBudget = 48u << 20;
 const size_t kLargestInput = 1u << 20;
 
-typedef int32_t (*RasterReader)(Raster& raster, FileStream& stream);
+typedef PictureReadResult (*RasterReader)(Raster& raster, FileStream& stream);
 
 // Reads the input through `reader`; returns the result code, or -1 when
 // the input was not tried. `raster` holds what was read.

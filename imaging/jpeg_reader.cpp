@@ -8,14 +8,14 @@
 namespace {
 
 // A picture's verdict after the library has been released.
-int32_t finish(JPEG_CORE_PROPERTIES& record, int32_t result) {
+PictureReadResult finish(JPEG_CORE_PROPERTIES& record, PictureReadResult result) {
     JpegFree(&record);
     return result;
 }
 
 }  // namespace
 
-int32_t ReadJpeg(Raster& raster, FileStream& stream) {
+PictureReadResult ReadJpeg(Raster& raster, FileStream& stream) {
     if (!JpegAvailable()) return PictureUnreadable;
     JPEG_CORE_PROPERTIES record;
     std::memset(&record, 0, sizeof record);

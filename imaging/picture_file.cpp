@@ -23,7 +23,7 @@ int32_t Raster::LoadFile(const FileSpec& picture, const FileSpec* folder, bool s
     if (!header_) return LoadFailed;
     FileStream stream;
     bool opened = openPicture(stream, picture, folder);
-    int32_t code = opened ? ReadStream(stream) : PictureUnreadable;
+    const PictureReadResult code = opened ? ReadStream(stream) : PictureUnreadable;
     stream.Close();
     if (opened && code == PictureRead) return LoadLoaded;
     if (!showErrors) {
