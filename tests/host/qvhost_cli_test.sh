@@ -154,9 +154,10 @@ check "frame1 ... frame12 in numeric order" "$order"
   2>"$work/err.txt"
 [ $? != 0 ] && grep -q "already holds frames" "$work/err.txt" && check "a folder with frames refused" yes ||
   check "a folder with frames refused" no
+cp "$work/numbered/frame1.bmp" "$work/frames/keep.bmp"
 "$qvhost" render "$plugin" --show "$work/empty.qvs" --input "$work/numbered" --output "$work/frames" --quiet \
   --frames 3-4 --format tga -y 2>/dev/null
-[ "$(ls "$work/frames" | tr '\n' ' ')" = "frame_000003.tga frame_000004.tga " ] && check "-y replaces the frames" yes ||
+[ "$(ls "$work/frames" | tr '\n' ' ')" = "frame_000003.tga frame_000004.tga keep.bmp " ] && check "-y replaces the frames" yes ||
   check "-y replaces the frames" no "($(ls "$work/frames" | tr '\n' ' '))"
 
 # Warnings before the render: a clamped range, a stage of another shape; the
