@@ -120,7 +120,8 @@ public:
         frame.height = height_;
         frame.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
         // Straight from the pipe into the frame: the one copy on the way in.
-        size_t got = movePipeBytes(GetStdHandle(STD_INPUT_HANDLE), frame.pixels.data(), frame.pixels.size(), false);
+        size_t got =
+            movePipeBytes(GetStdHandle(STD_INPUT_HANDLE), frame.pixels.data(), frame.pixels.size(), false);
         if (got != frame.pixels.size()) {
             // Between two frames the stream simply ends: fewer frames than told.
             error = got == 0 ? "" : "the raw input ended inside a frame";

@@ -18,7 +18,8 @@ void PluginSettings::Load() {
     if (f != nullptr) {
         char chunk[4096];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) original_.insert(original_.end(), chunk, chunk + n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            original_.insert(original_.end(), chunk, chunk + n);
         std::fclose(f);
     }
     SetSettingsText(original_.data(), static_cast<uint32_t>(original_.size()));

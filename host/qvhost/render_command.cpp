@@ -196,7 +196,8 @@ std::string aspectName(double ratio) {
 // One line when the clip's picture and the stage differ in shape: the show's
 // pictures are placed on the stage, which is stretched over the frame.
 void warnAboutAspect(const RenderOptions& options, int32_t width, int32_t height, int32_t aspectMode) {
-    double clip = static_cast<double>(width) * options.pixelAspectNum / (static_cast<double>(height) * options.pixelAspectDen);
+    double clip = static_cast<double>(width) * options.pixelAspectNum /
+                  (static_cast<double>(height) * options.pixelAspectDen);
     double stage = 10000.0 / (aspectMode > 0 ? aspectMode : 7500);
     double stretch = clip / stage;
     if (std::fabs(stretch - 1.0) < 0.03) return;

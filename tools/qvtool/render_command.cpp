@@ -48,6 +48,11 @@ bool parseSize(const char* text, int32_t& width, int32_t& height) {
     return true;
 }
 
+bool refuse(const std::string& what) {
+    ReportUsageError("render", what);
+    return false;
+}
+
 // False after a one-line message naming what is wrong.
 bool parse(int argc, char** argv, RenderToolOptions& o) {
     for (int i = 0; i < argc; ++i) {
@@ -57,7 +62,7 @@ bool parse(int argc, char** argv, RenderToolOptions& o) {
             continue;
         }
         if (option[0] != '-') {
-            if (o.show != nullptr) return ReportUsageError("render", "one show only: " + option), false;
+            if (o.show != nullptr) return refuse("one show only: " + option);
             o.show = argv[i];
             continue;
         }
@@ -65,8 +70,8 @@ bool parse(int argc, char** argv, RenderToolOptions& o) {
                                                  "--background", "--out", "--aspect"};
         bool known = false;
         for (const char* name : kWithValue) known = known || option == name;
-        if (!known) return ReportUsageError("render", "unknown option " + option), false;
-        if (i + 1 >= argc) return ReportUsageError("render", option + " needs a value"), false;
+        if (!known) return refuse("unknown option " + option);
+        if (i + 1 >= argc) return refuse(option + " needs a value");
         const char* value = argv[++i];
         bool ok = true;
         if (option == "--frame") {
@@ -87,10 +92,10 @@ bool parse(int argc, char** argv, RenderToolOptions& o) {
             ok = aspect == "4:3" || aspect == "16:9";
             o.aspectMode = aspect == "16:9" ? 5625 : 7500;
         }
-        if (!ok) return ReportUsageError("render", "bad value for " + option + ": " + value), false;
+        if (!ok) return refuse("bad value for " + option + ": " + value);
     }
     const char* missing = !o.show ? "a show file" : !o.haveFrame ? "--frame N" : !o.out ? "--out FILE" : nullptr;
-    if (missing) return ReportUsageError("render", std::string("render needs ") + missing), false;
+    if (missing) return refuse(std::string("render needs ") + missing);
     return true;
 }
 
