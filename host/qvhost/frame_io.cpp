@@ -196,6 +196,17 @@ FrameSink* NewFolderSink(const std::string& folder, FrameFileFormat format) {
 }
 FrameSink* NewRawSink() { return new RawSink(); }
 
+bool FolderHoldsFrames(const std::string& folder) {
+    for (const char* pattern : {"\\frame_*.bmp", "\\frame_*.tga"}) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        FindClose(search);
+        return true;
+    }
+    return false;
+}
+
 bool ReadBmpFrame(const std::string& path, Frame& frame, std::string& error) {
     std::vector<uint8_t> file;
     if (!readWholeFile(path, file)) {

@@ -42,6 +42,8 @@ FrameSource* NewRawSource(int32_t width, int32_t height, int32_t count);
 enum FrameFileFormat { FrameBmp, FrameTarga };
 // Frames as frame_NNNNNN.bmp or .tga in a folder, created when missing.
 FrameSink* NewFolderSink(const std::string& folder, FrameFileFormat format);
+// Whether a folder already holds frame files of that naming.
+bool FolderHoldsFrames(const std::string& folder);
 // Raw frames on standard output.
 FrameSink* NewRawSink();
 

@@ -294,6 +294,8 @@ int RunRender(const RenderOptions& options) {
         warn(options.show + ": " + what + " (--strict refuses)");
     }
 
+    if (options.output != "-" && !options.overwrite && FolderHoldsFrames(options.output))
+        return fail(options.outputName, "already holds frames (--overwrite writes over them)");
     std::unique_ptr<FrameSink> sink(options.output == "-" ? NewRawSink()
                                                           : NewFolderSink(options.output, options.format));
     if (!sink->Open(error)) return fail(options.outputName, error);

@@ -17,7 +17,7 @@ const char* const RenderUsage =
     "  --aspect 4:3|16:9     the plug-in's stage aspect (default: its settings file's)\n"
     "  --strict              missing pictures are an error, not a warning\n"
     "  --format bmp|tga      frame files written to an OUT folder (default bmp)\n"
-    "  -y, --overwrite       render into an OUT folder that already holds frames\n"
+    "  -y, --overwrite       write over the frames an OUT folder already holds\n"
     "  --size WxH --total N  frame size and clip length of raw input\n"
     "  --pixel-aspect N:D    the clip's pixel aspect (default 1:1), for the aspect warning\n"
     "  --input-name NAME, --output-name NAME   what messages call CLIP and OUT\n"

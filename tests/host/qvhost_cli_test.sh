@@ -160,6 +160,12 @@ cp "$work/numbered/frame1.bmp" "$work/frames/keep.bmp"
 [ "$(ls "$work/frames" | tr '\n' ' ')" = "frame_000003.tga frame_000004.tga keep.bmp " ] && check "-y replaces the frames" yes ||
   check "-y replaces the frames" no "($(ls "$work/frames" | tr '\n' ' '))"
 
+# qvhost.exe itself refuses to write over frames unless told.
+"$source/cmake/wine-run" "$build/bin/qvhost.exe" render "$plugin" --show "$work/empty.qvs" \
+  --input "$work/numbered" --output "$work/frames" --quiet 2>"$work/err.txt"
+[ $? = 1 ] && grep -q "frames: already holds frames (--overwrite" "$work/err.txt" &&
+  check "qvhost.exe refuses a folder with frames" yes || check "qvhost.exe refuses a folder with frames" no
+
 # Warnings before the render: a clamped range, a stage of another shape; the
 # plug-in's settings file is as it was after --aspect.
 settings="$build/wineprefix/drive_c/users/Public/Quorvantile.ini"
