@@ -1,6 +1,7 @@
 // qvhost: a stand-in host application. Loads a plug-in as a host does and
 // drives it through the stand-in host library.
 #include "host/avx/avx_host.h"
+#include "host/qvhost/edit_command.h"
 #include "host/qvhost/plugin_loader.h"
 #include "host/qvhost/render_command.h"
 
@@ -14,7 +15,7 @@ const char kInfoUsage[] =
     "usage: qvhost info PLUGIN\n"
     "  load PLUGIN as a host would and print what its model describes\n";
 
-void printUsage(std::FILE* out) { std::fprintf(out, "%s%s", kInfoUsage, RenderUsage); }
+void printUsage(std::FILE* out) { std::fprintf(out, "%s%s%s", kInfoUsage, RenderUsage, EditUsage); }
 
 bool isHelp(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
 
@@ -42,7 +43,7 @@ int runInfo(const char* path) {
 
     avxHostModelInfo info;
     avxHostDescribeModel(model, &info);
-    delete model;
+    DeleteModel(model);
     plugin.shutDown();
     UnloadPlugin(plugin);
 
@@ -101,5 +102,6 @@ int main(int argc, char** argv) {
         }
         return RunRender(options);
     }
+    if (std::strcmp(argv[1], "edit") == 0) return RunEditCommand(argc - 2, argv + 2);
     return usageError("", std::string("unknown command ") + argv[1]);
 }
