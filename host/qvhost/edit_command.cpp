@@ -215,7 +215,7 @@ int RunEdit(const EditOptions& options) {
         }
         model->DeleteInstance(instance);
     }
-    delete model;
+    DeleteModel(model);
     plugin.shutDown();
     UnloadPlugin(plugin);
     return result;

@@ -27,24 +27,9 @@ if(NOT exports STREQUAL "avxNewModel_v1;avxShutDown_v1;avxStartUp_v1")
   message(FATAL_ERROR "exports are: ${exports}")
 endif()
 
-# Operations that only the editor entry calls; while it is a stub they are
-# not imported yet. Each one leaves this list when it is imported.
-set(editor_only
-  "??0avxImageFormat@@QAE@XZ" "??1avxImageFormat@@QAE@XZ"
-  "?SetBitDepth@avxImageFormat@@QAEXH@Z" "?SetFormat@avxImageFormat@@QAEXW4avxImgFormat@@@Z"
-  "?New@avxImage@@SAPAV1@XZ" "?Delete@avxImage@@SAXPAV1@@Z"
-  "?SetFormat@avxImage@@QAEXPBVavxImageFormat@@@Z" "?SetSize@avxImage@@QAEXHH@Z"
-  "?SetData@avxImage@@QAEXPAX@Z" "?SetInstanceData@avxInstance_v1@@QAEHPBXH@Z")
 host_names(decorated symbols plain)
 imports_from("${dump}" avx.dll from_host)
 set(expected ${decorated})
-foreach(name IN LISTS editor_only)
-  list(FIND from_host "${name}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "${name} is imported now: take it out of the editor-only list")
-  endif()
-  list(REMOVE_ITEM expected "${name}")
-endforeach()
 expect_same_names("imports from avx.dll" from_host expected)
 list(LENGTH from_host count)
 message(STATUS "imports: ${imports}; ${count} from avx.dll, all decorated as listed; exports: ${exports}")

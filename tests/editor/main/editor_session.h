@@ -14,7 +14,7 @@
 
 enum { ClipWidth = 320, ClipHeight = 240, ClipFrames = 300 };
 
-class SessionInstance : public avxInstance_v1 {};
+using SessionInstance = avxInstance_v1;
 
 // Points the library at the test program's resources and writes the
 // settings file the library reads when it starts, before anything starts it.
