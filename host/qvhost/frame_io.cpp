@@ -1,6 +1,7 @@
 #include "host/qvhost/frame_io.h"
 
 #include "base/byte_order.h"
+#include "host/qvhost/natural_order.h"
 
 #include <windows.h>
 
@@ -34,6 +35,21 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+// Moves `size` bytes between a frame and a pipe in as few calls as the pipe
+// allows; answers the bytes moved.
+size_t movePipeBytes(HANDLE pipe, uint8_t* bytes, size_t size, bool writing) {
+    size_t done = 0;
+    while (done < size) {
+        DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 24));
+        DWORD n = 0;
+        BOOL ok = writing ? WriteFile(pipe, bytes + done, want, &n, nullptr)
+                          : ReadFile(pipe, bytes + done, want, &n, nullptr);
+        if (!ok || n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
 class BmpFolderSource : public FrameSource {
 public:
     explicit BmpFolderSource(const std::string& folder) : folder_(folder) {}
@@ -51,7 +67,7 @@ public:
                 files_.push_back(folder_ + "\\" + found.cFileName);
         } while (FindNextFileA(search, &found));
         FindClose(search);
-        std::sort(files_.begin(), files_.end());
+        std::sort(files_.begin(), files_.end(), NaturalLess);
         if (files_.empty()) {
             error = "no BMP frames in the folder";
             return false;
@@ -103,8 +119,12 @@ public:
         frame.width = width_;
         frame.height = height_;
         frame.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
-        if (std::fread(frame.pixels.data(), 1, frame.pixels.size(), stdin) != frame.pixels.size()) {
-            error = "the raw input ended early";
+        // Straight from the pipe into the frame: the one copy on the way in.
+        size_t got =
+            movePipeBytes(GetStdHandle(STD_INPUT_HANDLE), frame.pixels.data(), frame.pixels.size(), false);
+        if (got != frame.pixels.size()) {
+            // Between two frames the stream simply ends: fewer frames than told.
+            error = got == 0 ? "" : "the raw input ended inside a frame";
             return false;
         }
         return true;
@@ -152,10 +172,13 @@ public:
         _setmode(_fileno(stdout), _O_BINARY);
         return true;
     }
+    // Straight from the frame into the pipe: the one copy on the way out.
     bool Write(int32_t, const Frame& frame, std::string& error) override {
-        if (std::fwrite(frame.pixels.data(), 1, frame.pixels.size(), stdout) != frame.pixels.size() ||
-            std::fflush(stdout) != 0) {
-            error = "cannot write the raw output";
+        // WriteFile only reads the bytes.
+        uint8_t* pixels = const_cast<uint8_t*>(frame.pixels.data());
+        if (movePipeBytes(GetStdHandle(STD_OUTPUT_HANDLE), pixels, frame.pixels.size(), true) !=
+            frame.pixels.size()) {
+            error = "the encoder stopped taking frames";
             return false;
         }
         return true;
@@ -172,6 +195,17 @@ FrameSink* NewFolderSink(const std::string& folder, FrameFileFormat format) {
     return new FolderSink(folder, format);
 }
 FrameSink* NewRawSink() { return new RawSink(); }
+
+bool FolderHoldsFrames(const std::string& folder) {
+    for (const char* pattern : {"\\frame_*.bmp", "\\frame_*.tga"}) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        FindClose(search);
+        return true;
+    }
+    return false;
+}
 
 bool ReadBmpFrame(const std::string& path, Frame& frame, std::string& error) {
     std::vector<uint8_t> file;

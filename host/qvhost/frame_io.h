@@ -22,7 +22,8 @@ public:
     virtual int32_t Height() const = 0;
     // Frames the clip holds; -1 when the source cannot tell.
     virtual int32_t Count() const = 0;
-    // The next frame in order; false with `error` set when it cannot be read.
+    // The next frame in order; false with `error` set when it cannot be read,
+    // with `error` empty when the clip ends before the count it gave.
     virtual bool Next(Frame& frame, std::string& error) = 0;
 };
 
@@ -33,7 +34,7 @@ public:
     virtual bool Write(int32_t number, const Frame& frame, std::string& error) = 0;
 };
 
-// Every *.bmp file of a folder, in name order: 24- or 32-bit, uncompressed.
+// Every *.bmp file of a folder, in natural (numeric) name order: 24- or 32-bit, uncompressed.
 FrameSource* NewBmpFolderSource(const std::string& folder);
 // Raw frames of a known size on standard input.
 FrameSource* NewRawSource(int32_t width, int32_t height, int32_t count);
@@ -41,6 +42,8 @@ FrameSource* NewRawSource(int32_t width, int32_t height, int32_t count);
 enum FrameFileFormat { FrameBmp, FrameTarga };
 // Frames as frame_NNNNNN.bmp or .tga in a folder, created when missing.
 FrameSink* NewFolderSink(const std::string& folder, FrameFileFormat format);
+// Whether a folder already holds frame files of that naming.
+bool FolderHoldsFrames(const std::string& folder);
 // Raw frames on standard output.
 FrameSink* NewRawSink();
 

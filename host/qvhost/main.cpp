@@ -7,15 +7,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: qvhost info PLUGIN\n"
-                 "  info    load PLUGIN as a host would and print what its model describes\n"
-                 "%s",
-                 RenderUsage);
+const char kInfoUsage[] =
+    "usage: qvhost info PLUGIN\n"
+    "  load PLUGIN as a host would and print what its model describes\n";
+
+void printUsage(std::FILE* out) { std::fprintf(out, "%s%s%s", kInfoUsage, RenderUsage, EditUsage); }
+
+bool isHelp(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
+
+// One line for a bad command line, then where the usage is.
+int usageError(const char* command, const std::string& error) {
+    std::fprintf(stderr, "qvhost: %s (see qvhost %s--help)\n", error.c_str(), command);
     return 2;
 }
 
@@ -70,20 +76,32 @@ int runInfo(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc < 2) {
+        printUsage(stderr);
+        return 2;
+    }
+    if (isHelp(argv[1]) || std::strcmp(argv[1], "help") == 0) {
+        printUsage(stdout);
+        return 0;
+    }
     if (std::strcmp(argv[1], "info") == 0) {
-        if (argc != 3) return usage();
+        if (argc == 3 && isHelp(argv[2])) {
+            std::fputs(kInfoUsage, stdout);
+            return 0;
+        }
+        if (argc != 3) return usageError("info ", "info needs one plug-in file");
         return runInfo(argv[2]);
     }
     if (std::strcmp(argv[1], "render") == 0) {
         RenderOptions options;
         std::string error;
-        if (!ParseRenderOptions(argc - 2, argv + 2, options, error)) {
-            std::fprintf(stderr, "qvhost: %s\n", error.c_str());
-            return usage();
+        if (!ParseRenderOptions(argc - 2, argv + 2, options, error)) return usageError("render ", error);
+        if (options.help) {
+            std::fputs(RenderUsage, stdout);
+            return 0;
         }
         return RunRender(options);
     }
     if (std::strcmp(argv[1], "edit") == 0) return RunEditCommand(argc - 2, argv + 2);
-    return usage();
+    return usageError("", std::string("unknown command ") + argv[1]);
 }

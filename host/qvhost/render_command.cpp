@@ -1,11 +1,15 @@
 #include "host/qvhost/render_command.h"
 
 #include "host/avx/avx_host.h"
+#include "host/qvhost/frame_pipeline.h"
 #include "host/qvhost/plugin_loader.h"
+#include "host/qvhost/plugin_settings.h"
+#include "host/qvhost/show_pictures.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,6 +36,8 @@ int fail(const std::string& subject, const std::string& what) {
     std::fprintf(stderr, "qvhost: %s: %s\n", subject.c_str(), what.c_str());
     return 1;
 }
+
+void warn(const std::string& what) { std::fprintf(stderr, "qvhost: warning: %s\n", what.c_str()); }
 
 bool readShow(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -96,9 +102,10 @@ public:
             if (out) avxImage::Delete(out);
             return false;
         }
+        // The plug-in writes every row of the output.
         output.width = input.width;
         output.height = input.height;
-        output.pixels.assign(input.pixels.size(), 0);
+        output.pixels.resize(input.pixels.size());
         for (avxImage* image : {in, out}) {
             image->SetFormat(&format_);
             image->SetSize(input.width, input.height);
@@ -153,11 +160,15 @@ bool renderFrame(HostedEffect& effect, const RenderOptions& options, int32_t num
         return effect.Render(input, output, facts);
     }
     facts.fieldMode = 1;
-    if (options.fields == FieldsInterlaced) {
+    if (options.fields == FieldsInterlaced || options.fields == FieldsInterlacedTop ||
+        options.fields == FieldsInterlacedBottom) {
         facts.field = avxFieldBoth;
         return effect.Render(input, output, facts);
     }
-    output = input;
+    // Both fields are woven into it.
+    output.width = input.width;
+    output.height = input.height;
+    output.pixels.resize(input.pixels.size());
     int32_t firstParity = options.fields == FieldsTopFirst ? 0 : 1;
     for (int32_t pass = 0; pass < 2; ++pass) {
         int32_t parity = pass == 0 ? firstParity : 1 - firstParity;
@@ -172,6 +183,78 @@ bool renderFrame(HostedEffect& effect, const RenderOptions& options, int32_t num
     return true;
 }
 
+
+// "16:9", or the ratio with two decimals when it has no usual name.
+std::string aspectName(double ratio) {
+    if (std::fabs(ratio - 4.0 / 3.0) < 0.01) return "4:3";
+    if (std::fabs(ratio - 16.0 / 9.0) < 0.01) return "16:9";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f:1", ratio);
+    return text;
+}
+
+// One line when the clip's picture and the stage differ in shape: the show's
+// pictures are placed on the stage, which is stretched over the frame.
+void warnAboutAspect(const RenderOptions& options, int32_t width, int32_t height, int32_t aspectMode) {
+    double clip = static_cast<double>(width) * options.pixelAspectNum /
+                  (static_cast<double>(height) * options.pixelAspectDen);
+    double stage = 10000.0 / (aspectMode > 0 ? aspectMode : 7500);
+    double stretch = clip / stage;
+    if (std::fabs(stretch - 1.0) < 0.03) return;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the clip is %s and the stage %s: the pictures come out %.0f%% %s (--aspect chooses the stage)",
+                  aspectName(clip).c_str(), aspectName(stage).c_str(), std::fabs(stretch - 1.0) * 100,
+                  stretch > 1 ? "wider" : "narrower");
+    warn(text);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// The render loop over a started effect: frames are read and written on
+// their own threads while this one composes. `rendered` counts the frames written.
+int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource& source, FrameSink& sink,
+                 int32_t total, int32_t last, int32_t& rendered) {
+    int32_t count = last - options.first + 1;
+    bool progress = false;
+    FramePipeline pipeline(source, sink, options.first, last, [&](int32_t number) {
+        if (options.quiet) return;
+        std::fprintf(stderr, "\rqvhost: frame %ld, %ld of %ld", static_cast<long>(number),
+                     static_cast<long>(number - options.first + 1), static_cast<long>(count));
+        progress = true;
+    });
+    bool renderFailed = false;
+    int32_t failedFrame = 0;
+    while (FrameJob* job = pipeline.NextFrame()) {
+        if (stopRequested) {
+            pipeline.Discard(job);
+            break;
+        }
+        if (!renderFrame(effect, options, job->number, total, job->input, job->output)) {
+            pipeline.Discard(job);
+            renderFailed = !stopRequested;
+            failedFrame = job->number;
+            break;
+        }
+        if (!pipeline.Composed(job)) break;
+    }
+    pipeline.Finish();
+    rendered = pipeline.Written();
+    if (progress) std::fprintf(stderr, "\n");
+    if (!pipeline.WriteError().empty()) return fail(options.outputName, pipeline.WriteError());
+    if (renderFailed)
+        return fail(options.plugin, "the plug-in failed to render frame " + std::to_string(failedFrame));
+    if (!pipeline.ReadError().empty() && !stopRequested) return fail(options.inputName, pipeline.ReadError());
+    if (!stopRequested && rendered < count)
+        warn(options.inputName + ": the clip ended after frame " + std::to_string(options.first + rendered - 1) +
+             ", before the " + std::to_string(total) + " frames it claimed");
+    return 0;
+}
+
 }  // namespace
 
 int RunRender(const RenderOptions& options) {
@@ -182,43 +265,64 @@ int RunRender(const RenderOptions& options) {
     std::unique_ptr<FrameSource> source(options.input == "-"
                                             ? NewRawSource(options.width, options.height, options.total)
                                             : NewBmpFolderSource(options.input));
-    if (!source->Open(error)) return fail(options.input, error);
+    if (!source->Open(error)) return fail(options.inputName, error);
     int32_t total = options.total > 0 ? options.total : source->Count();
-    if (total <= 0) return fail(options.input, "the clip length is unknown (--total N)");
+    if (total <= 0) return fail(options.inputName, "the clip length is unknown (--total N)");
+    if (options.first >= total)
+        return fail(options.inputName, "the clip has frames 0-" + std::to_string(total - 1) + ", no frame " +
+                                           std::to_string(options.first));
     int32_t last = options.last < 0 || options.last >= total ? total - 1 : options.last;
-    if (options.first > last)
-        return fail(options.input, "the clip has no frame " + std::to_string(options.first));
+    if (options.rangeGiven && options.last >= total)
+        warn("the clip ends at frame " + std::to_string(total - 1) + ": rendering frames " +
+             std::to_string(options.first) + "-" + std::to_string(last));
 
+    // What the plug-in will start with: its settings, and the choices of this render.
+    PluginSettings settings;
+    settings.Load();
+    if (options.aspect == Aspect4x3) settings.Override("AspectMode", 7500);
+    if (options.aspect == Aspect16x9) settings.Override("AspectMode", 5625);
+    // Both fields in one call: FieldSwap 0 gives the bottom field the first moment.
+    if (options.fields == FieldsInterlacedTop) settings.Override("FieldSwap", 1);
+    if (options.fields == FieldsInterlacedBottom) settings.Override("FieldSwap", 0);
+    warnAboutAspect(options, source->Width(), source->Height(), settings.GetInt("AspectMode", 7500));
+
+    std::vector<std::string> missing = MissingPictures(show);
+    if (!missing.empty()) {
+        std::string what = std::to_string(missing.size()) + (missing.size() == 1 ? " picture" : " pictures") +
+                           " not found, drawn as placeholders: " + joined(missing);
+        if (options.strict) return fail(options.show, what);
+        warn(options.show + ": " + what + " (--strict refuses)");
+    }
+
+    if (options.output != "-" && !options.overwrite && FolderHoldsFrames(options.output))
+        return fail(options.outputName, "already holds frames (--overwrite writes over them)");
     std::unique_ptr<FrameSink> sink(options.output == "-" ? NewRawSink()
                                                           : NewFolderSink(options.output, options.format));
-    if (!sink->Open(error)) return fail(options.output, error);
+    if (!sink->Open(error)) return fail(options.outputName, error);
 
-    HostedEffect effect;
-    if (!effect.Start(options.plugin)) return 1;
-    avxInstance_v1* instance = effect.Instance();
-    if (!avxHostSetInstanceData(instance, show.data(), static_cast<int32_t>(show.size())))
-        return fail(options.show, "the host cannot keep this show");
-    SetConsoleCtrlHandler(onConsoleControl, TRUE);
-    avxHostSetAbortPoll(instance, pollStop, nullptr);
-
-    Frame input, output;
-    int32_t count = last - options.first + 1;
-    for (int32_t number = 0; number <= last; ++number) {
-        if (!source->Next(input, error)) return fail(options.input, error);
-        if (number < options.first) continue;
-        if (stopRequested) break;
-        if (!renderFrame(effect, options, number, total, input, output)) {
-            if (stopRequested) break;
-            return fail(options.plugin, "the plug-in failed to render frame " + std::to_string(number));
-        }
-        if (!sink->Write(number, output, error)) return fail(options.output, error);
-        if (!options.quiet)
-            std::fprintf(stderr, "\rqvhost: frame %ld, %ld of %ld", static_cast<long>(number),
-                         static_cast<long>(number - options.first + 1), static_cast<long>(count));
+    int32_t rendered = 0;
+    int result = 0;
+    {
+        if (!settings.Apply(error)) return fail("qvhost", error);
+        HostedEffect effect;
+        bool started = effect.Start(options.plugin);
+        settings.Restore();
+        if (!started) return 1;
+        avxInstance_v1* instance = effect.Instance();
+        if (!avxHostSetInstanceData(instance, show.data(), static_cast<int32_t>(show.size())))
+            return fail(options.show, "the host cannot keep this show");
+        SetConsoleCtrlHandler(onConsoleControl, TRUE);
+        avxHostSetAbortPoll(instance, pollStop, nullptr);
+        result = renderFrames(effect, options, *source, *sink, total, last, rendered);
     }
-    if (!options.quiet) std::fprintf(stderr, "\n");
+    settings.Restore();
+    if (result != 0) return result;
     if (stopRequested) {
-        std::fprintf(stderr, "qvhost: stopped\n");
+        if (rendered == 0)
+            std::fprintf(stderr, "qvhost: stopped before the first frame\n");
+        else
+            std::fprintf(stderr, "qvhost: stopped: %s holds frames %ld-%ld\n", options.outputName.c_str(),
+                         static_cast<long>(options.first), static_cast<long>(options.first + rendered - 1));
         return 130;
     }
     return 0;

@@ -11,23 +11,41 @@ enum FieldHandling {
     FieldsProgressive,  // whole frames
     FieldsTopFirst,     // two field calls per frame, the top field first
     FieldsBottomFirst,  // two field calls per frame, the bottom field first
-    FieldsInterlaced,   // one call per frame that renders both fields
+    FieldsInterlaced,   // one call per frame that renders both fields, in the settings' order
+    FieldsInterlacedTop,     // the same, the top field's moment first
+    FieldsInterlacedBottom,  // the same, the bottom field's moment first
 };
 
+// The stage aspect the plug-in is started with; AspectSettings keeps the
+// settings file's.
+enum StageAspect { AspectSettings, Aspect4x3, Aspect16x9 };
+
 struct RenderOptions {
+    bool help = false;
     std::string plugin;
     std::string show;
     std::string input;   // a folder of BMP frames, or "-" for raw frames on standard input
     std::string output;  // a folder of frames, or "-" for raw frames on standard output
+    // The names messages use for the input and output (the user's, when a
+    // wrapper hands over a stream or a temporary folder).
+    std::string inputName;
+    std::string outputName;
     int32_t first = 0;
     int32_t last = -1;   // -1: to the end of the clip
+    bool rangeGiven = false;
     double rate = 30000.0 / 1001.0;
     FieldHandling fields = FieldsProgressive;
+    StageAspect aspect = AspectSettings;
     int32_t width = 0;   // raw input only
     int32_t height = 0;
     int32_t total = -1;  // clip length for raw input
+    // The clip's pixel aspect, for the stage aspect warning.
+    int32_t pixelAspectNum = 1;
+    int32_t pixelAspectDen = 1;
     FrameFileFormat format = FrameBmp;
     bool quiet = false;
+    bool strict = false;  // missing pictures are an error
+    bool overwrite = false;
 };
 
 extern const char* const RenderUsage;

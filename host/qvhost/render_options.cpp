@@ -5,15 +5,24 @@
 
 const char* const RenderUsage =
     "usage: qvhost render PLUGIN --show SHOW.qvs --input CLIP --output OUT [options]\n"
-    "  CLIP      a folder of BMP frames, or - for raw BGRA frames on standard input\n"
+    "  CLIP      a folder of BMP frames (taken in numeric order), or - for raw BGRA\n"
+    "            frames on standard input (then --size and --total)\n"
     "  OUT       a folder for the frames, or - for raw BGRA frames on standard output\n"
-    "  --frames A-B          render frames A to B of the clip (default: all)\n"
-    "  --rate FPS            the frame rate the host reports (default 29.97)\n"
-    "  --fields MODE         progressive (default), top-first, bottom-first: two field\n"
-    "                        calls per frame; interlaced: one call renders both fields\n"
+    "  --frames A-B          render frames A to B of the clip (A-: to the end; default all)\n"
+    "  --rate FPS            the frame rate the host reports, N or N/D (default 30000/1001)\n"
+    "  --fields MODE         progressive (default); top-first, bottom-first: two field\n"
+    "                        calls per frame; interlaced-top, interlaced-bottom: one call\n"
+    "                        renders both fields, that field's moment first; interlaced:\n"
+    "                        the same in the order of the settings' FieldSwap\n"
+    "  --aspect 4:3|16:9     the plug-in's stage aspect (default: its settings file's)\n"
+    "  --strict              missing pictures are an error, not a warning\n"
     "  --format bmp|tga      frame files written to an OUT folder (default bmp)\n"
+    "  -y, --overwrite       write over the frames an OUT folder already holds\n"
     "  --size WxH --total N  frame size and clip length of raw input\n"
-    "  --quiet               no progress\n";
+    "  --pixel-aspect N:D    the clip's pixel aspect (default 1:1), for the aspect warning\n"
+    "  --input-name NAME, --output-name NAME   what messages call CLIP and OUT\n"
+    "  --quiet               no progress\n"
+    "  --help                this text\n";
 
 namespace {
 
@@ -38,29 +47,80 @@ bool parseRange(const char* text, int32_t& first, int32_t& last) {
         last = -1;
         return true;
     }
-    return parseInt(dash + 1, last) && last >= first;
+    return parseInt(dash + 1, last);
 }
 
-bool parseSize(const char* text, int32_t& width, int32_t& height) {
-    const char* x = std::strchr(text, 'x');
-    if (x == nullptr) return false;
-    std::string w(text, x);
-    return parseInt(w.c_str(), width) && parseInt(x + 1, height) && width > 0 && height > 0;
+// "A" followed by `separator` and "B", both positive.
+bool parsePair(const char* text, char separator, int32_t& a, int32_t& b) {
+    const char* mark = std::strchr(text, separator);
+    if (mark == nullptr) return false;
+    std::string left(text, mark);
+    return parseInt(left.c_str(), a) && parseInt(mark + 1, b) && a > 0 && b > 0;
+}
+
+// N, N.M or N/D frames per second.
+bool parseRate(const char* text, double& rate) {
+    int32_t num = 0, den = 0;
+    if (std::strchr(text, '/') != nullptr) {
+        if (!parsePair(text, '/', num, den)) return false;
+        rate = static_cast<double>(num) / den;
+    } else {
+        char* end = nullptr;
+        rate = std::strtod(text, &end);
+        if (end == text || *end != '\0') return false;
+    }
+    return rate > 0 && rate < 1000;
+}
+
+bool parseFields(const std::string& mode, FieldHandling& fields) {
+    static const struct {
+        const char* name;
+        FieldHandling fields;
+    } kModes[] = {{"progressive", FieldsProgressive},         {"top-first", FieldsTopFirst},
+                  {"bottom-first", FieldsBottomFirst},        {"interlaced", FieldsInterlaced},
+                  {"interlaced-top", FieldsInterlacedTop},    {"interlaced-bottom", FieldsInterlacedBottom}};
+    for (const auto& m : kModes)
+        if (mode == m.name) {
+            fields = m.fields;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace
 
 bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::string& error) {
-    if (argc < 1) {
-        error = "render needs a plug-in";
-        return false;
+    for (int i = 0; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            return true;
+        }
     }
-    options.plugin = argv[0];
-    for (int i = 1; i < argc; ++i) {
+    int i = 0;
+    if (argc > 0 && argv[0][0] != '-') options.plugin = argv[i++];
+    for (; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--quiet") {
             options.quiet = true;
             continue;
+        }
+        if (option == "--strict") {
+            options.strict = true;
+            continue;
+        }
+        if (option == "-y" || option == "--overwrite") {
+            options.overwrite = true;
+            continue;
+        }
+        static const char* const kWithValue[] = {
+            "--show",  "--input", "--output", "--frames", "--rate",         "--fields",     "--aspect",
+            "--format", "--size", "--total",  "--pixel-aspect", "--input-name", "--output-name"};
+        bool known = false;
+        for (const char* name : kWithValue) known = known || option == name;
+        if (!known) {
+            error = "unknown option " + option;
+            return false;
         }
         if (i + 1 >= argc) {
             error = option + " needs a value";
@@ -74,18 +134,25 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.input = value;
         } else if (option == "--output") {
             options.output = value;
+        } else if (option == "--input-name") {
+            options.inputName = value;
+        } else if (option == "--output-name") {
+            options.outputName = value;
         } else if (option == "--frames") {
             ok = parseRange(value, options.first, options.last);
+            if (ok && options.last >= 0 && options.last < options.first) {
+                error = std::string("--frames ") + value + ": the range ends before it starts";
+                return false;
+            }
+            options.rangeGiven = true;
         } else if (option == "--rate") {
-            char* end = nullptr;
-            options.rate = std::strtod(value, &end);
-            ok = end != value && *end == '\0' && options.rate > 0 && options.rate < 1000;
+            ok = parseRate(value, options.rate);
         } else if (option == "--fields") {
-            std::string mode = value;
-            if (mode == "progressive") options.fields = FieldsProgressive;
-            else if (mode == "top-first") options.fields = FieldsTopFirst;
-            else if (mode == "bottom-first") options.fields = FieldsBottomFirst;
-            else if (mode == "interlaced") options.fields = FieldsInterlaced;
+            ok = parseFields(value, options.fields);
+        } else if (option == "--aspect") {
+            std::string aspect = value;
+            if (aspect == "4:3") options.aspect = Aspect4x3;
+            else if (aspect == "16:9") options.aspect = Aspect16x9;
             else ok = false;
         } else if (option == "--format") {
             std::string format = value;
@@ -93,21 +160,28 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             else if (format == "tga") options.format = FrameTarga;
             else ok = false;
         } else if (option == "--size") {
-            ok = parseSize(value, options.width, options.height);
+            ok = parsePair(value, 'x', options.width, options.height);
+        } else if (option == "--pixel-aspect") {
+            ok = parsePair(value, ':', options.pixelAspectNum, options.pixelAspectDen);
         } else if (option == "--total") {
             ok = parseInt(value, options.total) && options.total > 0;
-        } else {
-            error = "unknown option " + option;
-            return false;
         }
         if (!ok) {
             error = "bad value for " + option + ": " + value;
             return false;
         }
     }
-    if (options.show.empty() || options.input.empty() || options.output.empty()) {
-        error = "render needs --show, --input and --output";
+    if (options.plugin.empty()) {
+        error = "render needs the plug-in file first";
         return false;
     }
+    const char* missing = options.show.empty() ? "--show" : options.input.empty() ? "--input"
+                                                          : options.output.empty() ? "--output" : nullptr;
+    if (missing != nullptr) {
+        error = std::string("render needs ") + missing;
+        return false;
+    }
+    if (options.inputName.empty()) options.inputName = options.input;
+    if (options.outputName.empty()) options.outputName = options.output;
     return true;
 }

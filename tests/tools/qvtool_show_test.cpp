@@ -1,6 +1,7 @@
 // qvtool's show subcommands on show files written byte by byte.
 #include "imaging/raster.h"
 #include "show/interpolation.h"
+#include "show/settings.h"
 #include "show/stored_show.h"
 #include "tests/show/stored_show_bytes.h"
 #include "tools/qvtool/commands.h"
@@ -74,15 +75,32 @@ TEST(QvtoolShow, DumpShowsEveryStoredField) {
     }
 }
 
+// The show's one picture file named `path`.
+std::vector<uint8_t> withPicturePath(std::vector<uint8_t> bytes, const std::string& path) {
+    std::memset(&bytes[334 + 6], 0, 256);
+    std::memcpy(&bytes[334 + 6], path.c_str(), path.size());
+    return bytes;
+}
+
+std::string writePicture(const std::string& name) {
+    std::string path = tempPath(name);
+    Raster picture(4, 4, 24);
+    FileSpec fileRef = {};
+    SetFileSpecPath(fileRef, path.c_str());
+    EXPECT_TRUE(picture.SaveFile(fileRef, 0));
+    return path;
+}
+
 TEST(QvtoolShow, CheckNamesWhatIsWrong) {
-    std::vector<uint8_t> good = OnePictureStoredShow(false);
+    std::string picture = writePicture("qvtool_check_picture.bmp");
+    std::vector<uint8_t> good = withPicturePath(OnePictureStoredShow(false), picture);
     std::vector<uint8_t> cut(good.begin(), good.begin() + 700);
     std::vector<uint8_t> magic = good;
     magic[1] = 0x13;
     std::vector<uint8_t> unsorted = OnePictureStoredShow(false);
     std::memset(&unsorted[334 + 298 + 56 + 48], 0, 4);  // key 1 at time 0 ...
     unsorted[334 + 298 + 48] = 5;                       // ... after key 0 at time 5
-    std::vector<uint8_t> noNul = good;
+    std::vector<uint8_t> noNul = OnePictureStoredShow(false);
     std::memset(&noNul[334 + 6], 'A', 256);
     struct Case {
         const char* name;
@@ -91,7 +109,10 @@ TEST(QvtoolShow, CheckNamesWhatIsWrong) {
         const char* says;
     } cases[] = {
         {"sound", good, 0, "sound, pictures: 1"},
-        {"reversed", OnePictureStoredShow(true), 0, "warning: stored in the reversed byte order"},
+        {"reversed", withPicturePath(OnePictureStoredShow(true), picture), 0,
+         "warning: stored in the reversed byte order"},
+        {"missing picture", OnePictureStoredShow(false), 1,
+         "problem: picture 0 file: C:\\pics\\logo.bmp is missing; a render draws the placeholder"},
         {"cut", cut, 1, "the length field says 748 bytes, the file holds 700"},
         {"magic", magic, 1, "magic 0x1334"},
         {"short", std::vector<uint8_t>(good.begin(), good.begin() + 100), 1, "shorter than the 334-byte header"},
@@ -109,6 +130,35 @@ TEST(QvtoolShow, CheckNamesWhatIsWrong) {
         EXPECT_TRUE(contains(out.text, c.says)) << out.text;
         std::remove(path.c_str());
     }
+    std::remove(picture.c_str());
+}
+
+// A picture away from its stored path is found in the settings' alternative
+// folder, as the plug-in finds it.
+TEST(QvtoolShow, CheckLooksInTheAlternativeFolder) {
+    std::string picture = writePicture("qvtool_moved.bmp");
+    std::string path = writeShow("qvtool_moved.qvs",
+                                 withPicturePath(OnePictureStoredShow(false), "C:\\elsewhere\\qvtool_moved.bmp"));
+    std::string folder = tempPath("");
+    struct Case {
+        std::string settings;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"[Quorvantile]\r\n", 1, "C:\\elsewhere\\qvtool_moved.bmp is missing; a render"},
+        {"[Quorvantile]\r\nAltImageFolder=" + folder + "\r\n", 0, "sound, pictures: 1"},
+        {"[Quorvantile]\r\nAltImageFolder=/nowhere/\r\n", 1, "also from the alternative folder /nowhere/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        SetSettingsText(c.settings.c_str(), static_cast<uint32_t>(c.settings.size()));
+        Output out = capture([&](std::FILE* f) { return CheckShowFile(path.c_str(), f); });
+        EXPECT_EQ(out.code, c.code) << out.text;
+        EXPECT_TRUE(contains(out.text, c.says)) << out.text;
+    }
+    SetSettingsText(nullptr, 0);
+    std::remove(path.c_str());
+    std::remove(picture.c_str());
 }
 
 float valueAfter(const std::string& text, size_t& from, const char* key) {
@@ -165,15 +215,23 @@ TEST(QvtoolRender, SizesFollowTheBackground) {
     SetFileSpecPath(fileRef, background.c_str());
     ASSERT_TRUE(field.SaveFile(fileRef, 0));
     struct Case {
+        const char* settings;
         std::vector<std::string> args;
         int32_t width, height;
     } cases[] = {
-        {{"--frame", "10"}, 640, 480},
-        {{"--frame", "10", "--stage", "853x480"}, 853, 480},
-        {{"--frame", "10", "--size", "320x240"}, 320, 240},
-        {{"--frame", "10", "--field-type", "1", "--background", background}, 160, 60},
+        {"", {"--frame", "10"}, 640, 480},
+        {"", {"--frame", "10", "--stage", "853x480"}, 853, 480},
+        {"", {"--frame", "10", "--size", "320x240"}, 320, 240},
+        {"", {"--frame", "10", "--aspect", "16:9"}, 853, 480},
+        {"", {"--frame", "10", "--aspect", "4:3"}, 640, 480},
+        // The stage aspect of the settings, as the plug-in reads it.
+        {"[Quorvantile]\r\nAspectMode=5625\r\n", {"--frame", "10"}, 853, 480},
+        {"[Quorvantile]\r\nAspectMode=5625\r\n", {"--frame", "10", "--aspect", "4:3"}, 640, 480},
+        {"", {"--frame", "10", "--field-type", "1", "--background", background}, 160, 60},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        SetSettingsText(c.settings, static_cast<uint32_t>(std::strlen(c.settings)));
         std::vector<std::string> args = {show};
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back("--out");
@@ -188,6 +246,7 @@ TEST(QvtoolRender, SizesFollowTheBackground) {
         EXPECT_EQ(result.Width(), c.width);
         EXPECT_EQ(result.Height(), c.height);
     }
+    SetSettingsText(nullptr, 0);
     // The field's own rows lie behind the picture: its top row is still there.
     Raster result;
     FileSpec outSpec = {};

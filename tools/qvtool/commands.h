@@ -4,8 +4,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 const int ToolUsageError = 2;
+// What a command answers after it has named the fault itself; main exits 2.
+const int ToolUsageReported = -2;
+
+// One line, "qvtool: WHAT (see qvtool COMMAND --help)"; answers ToolUsageReported.
+int ReportUsageError(const char* command, const std::string& what);
 
 struct ToolCommand {
     const char* name;

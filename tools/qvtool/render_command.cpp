@@ -5,6 +5,7 @@
 // stage's size.
 #include "imaging/raster.h"
 #include "show/frame_renderer.h"
+#include "show/settings.h"
 #include "show/show.h"
 #include "tools/qvtool/commands.h"
 #include "tools/qvtool/show_loading.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-
 struct RenderToolOptions {
     const char* show = nullptr;
     const char* out = nullptr;
@@ -28,6 +28,7 @@ struct RenderToolOptions {
     bool notTop = false;
     int32_t stageWidth = 0, stageHeight = 0;
     int32_t width = 0, height = 0;
+    int32_t aspectMode = 0;  // 0: the settings' stage aspect
 };
 
 bool parseLong(const char* text, long low, long high, long& value) {
@@ -47,32 +48,55 @@ bool parseSize(const char* text, int32_t& width, int32_t& height) {
     return true;
 }
 
+bool refuse(const std::string& what) {
+    ReportUsageError("render", what);
+    return false;
+}
+
+// False after a one-line message naming what is wrong.
 bool parse(int argc, char** argv, RenderToolOptions& o) {
     for (int i = 0; i < argc; ++i) {
         std::string option = argv[i];
-        bool hasValue = i + 1 < argc;
         if (option == "--not-top") {
             o.notTop = true;
-        } else if (option == "--frame" && hasValue) {
-            if (!parseLong(argv[++i], -1000000, 1000000, o.frame)) return false;
-            o.haveFrame = true;
-        } else if (option == "--field-type" && hasValue) {
-            if (!parseLong(argv[++i], 0, 3, o.fieldType)) return false;
-        } else if (option == "--stage" && hasValue) {
-            if (!parseSize(argv[++i], o.stageWidth, o.stageHeight)) return false;
-        } else if (option == "--size" && hasValue) {
-            if (!parseSize(argv[++i], o.width, o.height)) return false;
-        } else if (option == "--background" && hasValue) {
-            o.background = argv[++i];
-        } else if (option == "--out" && hasValue) {
-            o.out = argv[++i];
-        } else if (option[0] != '-' && o.show == nullptr) {
-            o.show = argv[i];
-        } else {
-            return false;
+            continue;
         }
+        if (option[0] != '-') {
+            if (o.show != nullptr) return refuse("one show only: " + option);
+            o.show = argv[i];
+            continue;
+        }
+        static const char* const kWithValue[] = {"--frame", "--field-type", "--stage", "--size",
+                                                 "--background", "--out", "--aspect"};
+        bool known = false;
+        for (const char* name : kWithValue) known = known || option == name;
+        if (!known) return refuse("unknown option " + option);
+        if (i + 1 >= argc) return refuse(option + " needs a value");
+        const char* value = argv[++i];
+        bool ok = true;
+        if (option == "--frame") {
+            ok = parseLong(value, -1000000, 1000000, o.frame);
+            o.haveFrame = true;
+        } else if (option == "--field-type") {
+            ok = parseLong(value, 0, 3, o.fieldType);
+        } else if (option == "--stage") {
+            ok = parseSize(value, o.stageWidth, o.stageHeight);
+        } else if (option == "--size") {
+            ok = parseSize(value, o.width, o.height);
+        } else if (option == "--background") {
+            o.background = value;
+        } else if (option == "--out") {
+            o.out = value;
+        } else if (option == "--aspect") {
+            std::string aspect = value;
+            ok = aspect == "4:3" || aspect == "16:9";
+            o.aspectMode = aspect == "16:9" ? 5625 : 7500;
+        }
+        if (!ok) return refuse("bad value for " + option + ": " + value);
     }
-    return o.show && o.out && o.haveFrame;
+    const char* missing = !o.show ? "a show file" : !o.haveFrame ? "--frame N" : !o.out ? "--out FILE" : nullptr;
+    if (missing) return refuse(std::string("render needs ") + missing);
+    return true;
 }
 
 // The host's frame, as FetchHostFrame would hand it over.
@@ -104,7 +128,9 @@ bool loadBackground(const char* path, Raster& frame) {
 
 int RunRenderCommand(int argc, char** argv) {
     RenderToolOptions o;
-    if (!parse(argc, argv, o)) return ToolUsageError;
+    if (!parse(argc, argv, o)) return ToolUsageReported;
+    // The show reads its stage aspect from the settings as it is made.
+    if (o.aspectMode != 0) PutSettingInt("AspectMode", o.aspectMode);
     std::unique_ptr<Show> show(LoadShowForTool(o.show));
     if (!show) return 1;
     if (o.stageWidth > 0 && !show->stageRaster.Create(o.stageWidth, o.stageHeight, 32)) {

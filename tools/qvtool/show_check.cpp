@@ -7,6 +7,8 @@
 
 #include "base/byte_order.h"
 #include "base/file_stream.h"
+#include "imaging/alternative_folder.h"
+#include "show/settings.h"
 #include "show/stored_show.h"
 
 #include <cmath>
@@ -53,9 +55,23 @@ void checkFileSpec(Report& report, const uint8_t* fileRef, const char* what, boo
     }
     FileSpec file;
     std::memcpy(&file, fileRef, sizeof file);
-    if (!mustOpen || FileSpecEmpty(file)) return;
+    if (!mustOpen) return;
+    if (FileSpecEmpty(file)) {
+        report.problem("%s: no path; a render draws the placeholder", what);
+        return;
+    }
+    // Where the plug-in looks: the picture's own path, then the alternative folder.
+    FileSpec folder = {};
+    GetSetting("AltImageFolder", "", folder.path, sizeof folder.path);
+    FileSpec alternative;
     FileStream stream;
-    if (!stream.Open(file, FileRead)) report.warning("%s: %s cannot be opened here", what, file.path);
+    if (stream.Open(file, FileRead)) return;
+    if (AlternativePictureSpec(file, folder, alternative) && stream.Open(alternative, FileRead)) return;
+    if (FileSpecEmpty(folder))
+        report.problem("%s: %s is missing; a render draws the placeholder", what, file.path);
+    else
+        report.problem("%s: %s is missing, also from the alternative folder %s; a render draws the placeholder",
+                       what, file.path, folder.path);
 }
 
 void checkKey(Report& report, int32_t record, int32_t index, const uint8_t* key, bool reversed,

@@ -13,12 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
-
-namespace {
-
-
-}  // namespace
 
 int DumpShowFile(const char* path, std::FILE* out) {
     std::vector<uint8_t> bytes;
@@ -85,8 +81,7 @@ int state(const char* path, const char* frameText, bool field) {
     char* end = nullptr;
     long frame = std::strtol(frameText, &end, 10);
     if (end == frameText || *end != '\0' || frame < -1000000 || frame > 1000000) {
-        std::fprintf(stderr, "qvtool: %s: not a frame number\n", frameText);
-        return ToolUsageError;
+        return ReportUsageError("show", std::string(frameText) + ": not a frame number");
     }
     return PrintShowState(path, static_cast<int32_t>(frame), field, stdout);
 }
@@ -94,12 +89,16 @@ int state(const char* path, const char* frameText, bool field) {
 }  // namespace
 
 int RunShowCommand(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[0], "dump") == 0 && argc == 2) return DumpShowFile(argv[1], stdout);
-    if (argc == 2 && std::strcmp(argv[0], "check") == 0) return CheckShowFile(argv[1], stdout);
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[0], "state") == 0) {
+    if (argc == 0) return ReportUsageError("show", "show needs dump, check or state");
+    std::string what = argv[0];
+    if (what == "dump" || what == "check") {
+        if (argc != 2) return ReportUsageError("show", "show " + what + " takes one show file");
+        return what == "dump" ? DumpShowFile(argv[1], stdout) : CheckShowFile(argv[1], stdout);
+    }
+    if (what == "state") {
         bool field = argc == 4 && std::strcmp(argv[3], "--field") == 0;
-        if (argc == 4 && !field) return ToolUsageError;
+        if (argc != 3 && !field) return ReportUsageError("show", "show state takes SHOW.qvs FRAME [--field]");
         return state(argv[1], argv[2], field);
     }
-    return ToolUsageError;
+    return ReportUsageError("show", "unknown show command " + what);
 }
