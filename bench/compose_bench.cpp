@@ -2,6 +2,7 @@
 // covered target pixel and milliseconds per frame.
 #include "imaging/compositor.h"
 #include "imaging/frame_renderer.h"
+#include "imaging/sampling_isa.h"
 #include "show/show.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,30 @@ BENCHMARK(BM_ComposePicture)
     ->Args({BrushTint, 50})
     ->Args({BrushNoColour, 50})
     ->UseRealTime();
+
+// The normal brush's one picture in each vector form; range(0) is the form
+// (0 plain, 1 SSE2, 2 AVX, 3 AVX2), skipped where the processor lacks it.
+void BM_ComposePictureForm(benchmark::State& state) {
+    const SamplingForm form = static_cast<SamplingForm>(state.range(0));
+    if (LimitSamplingForm(form) != form) {
+        state.SkipWithError("form not available on this processor");
+        LimitSamplingForm(SamplingAvx2);
+        return;
+    }
+    Raster picture(200, 150, 32), target(720, 486, 32);
+    fillNoise(picture, 2, true);
+    fillNoise(target, 3, true);
+    const KeyFrame where = placed(360, 243, 200, 150, 15, 0);
+    const Coverage covered = coveredPixels(picture, where);
+    for (auto _ : state) {
+        ComposePicture(picture, target, where, BrushNormal, 0, FieldWholeFrame, 720, 486);
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, covered);
+    LimitSamplingForm(SamplingAvx2);
+}
+BENCHMARK(BM_ComposePictureForm)->ArgName("form")->DenseRange(0, 3)->UseRealTime();
 
 // A show of `count` pictures of pw x ph, scattered and turned, normal brush.
 std::unique_ptr<Show> scatteredShow(int32_t count, int32_t pw, int32_t ph, int32_t frameWidth,
