@@ -3,6 +3,7 @@
 #include "imaging/bilinear_sample.h"
 #include "imaging/blend_normal_row.h"
 #include "imaging/checked_trunc.h"
+#include "imaging/compositor_box_means.h"
 #include "imaging/texel_chunk.h"
 #include "platform/compiler.h"
 
@@ -283,16 +284,17 @@ FormChoice& Choice() {
     return choice;
 }
 
-// The blur's box means along a run of treated pixels. The box of pixel x
+// The blur's box means where the target is too wide for the running sums,
+// along a run of treated pixels. The box of pixel x
 // covers columns x - r .. min(x + r, xEnd) - 1 and rows yt - r ..
 // min(yt + r, boxBottom) - 1 (clamped into the target); the next pixel's
 // box is one column further right, so each column's sum is read once, when
 // it enters the box, and corrected when the pixel treated in it changes.
 // The sums are exact integers, so the means are those of AverageRect over
 // the target as it is at each pixel.
-class BoxMeans {
+class ColumnBoxMeans {
 public:
-    BoxMeans(const Raster& target, int32_t radius, int32_t xEnd, int32_t boxBottom)
+    ColumnBoxMeans(const Raster& target, int32_t radius, int32_t xEnd, int32_t boxBottom)
         : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
           width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom) {}
 
@@ -349,6 +351,21 @@ private:
     int32_t sum_[3] = {0, 0, 0};
     int32_t column_[RingColumns][3];
 };
+
+// The blur brush with the box means of `box`.
+template <typename Means>
+void Blur(const Placement& p, const PictureTexels& texels, Raster& target, Means& box) {
+    WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x,
+                                                    int32_t y, int32_t yt) {
+        const int32_t alpha = c.sample(3);
+        const int32_t before[3] = {d[0], d[1], d[2]};
+        int32_t m[3] = {d[0], d[1], d[2]};
+        box.mean(x, y, yt, m);
+        for (int k = 0; k < 3; ++k)
+            d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
+        box.changed(x, before, d);
+    }));
+}
 
 int32_t Luma(const uint8_t* d) {
     return static_cast<int32_t>(LumaBlue * d[0] + LumaGreen * d[1] + LumaRed * d[2]);
@@ -427,17 +444,13 @@ bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& s
             blendRow(np, u, v, row + 4 * xStart, count);
         });
     } else if (brush < BrushPixelate) {
-        BoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
-        WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x,
-                                                        int32_t y, int32_t yt) {
-            const int32_t alpha = c.sample(3);
-            const int32_t before[3] = {d[0], d[1], d[2]};
-            int32_t m[3] = {d[0], d[1], d[2]};
-            box.mean(x, y, yt, m);
-            for (int k = 0; k < 3; ++k)
-                d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
-            box.changed(x, before, d);
-        }));
+        if (RunningBoxMeans::Fits(p.a16, p.xStart, p.xEnd, target.Width())) {
+            RunningBoxMeans box(target, p.a16, p.xStart, p.xEnd, p.boxBottom);
+            Blur(p, texels, target, box);
+        } else {
+            ColumnBoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
+            Blur(p, texels, target, box);
+        }
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return true;
         const int32_t block = (3 * p.a16) / 2;

@@ -423,6 +423,45 @@ TEST(ComposePicture, LimitPlacementsMatchTheReference) {
     EXPECT_GT(changed, 500);
 }
 
+// The blur's box sums run down the columns and along the rows: large
+// radii, fields, partly transparent pictures, and targets wider than the
+// running sums hold (those take the column-by-column means).
+TEST(ComposePicture, BlurOnLargeTargetsMatchesTheReference) {
+    struct Case {
+        int32_t dw, dh, code;
+        float x, y, w, h, rotation, amount;
+    };
+    const Case cases[] = {
+        {400, 300, 0, 200, 150, 380, 260, 30, 100},
+        {400, 300, 10, 180, 160, 300, 330, -20, 60},
+        {400, 150, 111, 220, 140, 420, 200, 75, 100},
+        {400, 150, 110, 150, 100, 90, 400, 5, 35},
+        {2048, 40, 0, 1024, 20, 2100, 60, 0.5f, 100},
+        {2100, 24, 0, 1050, 12, 2300, 40, 1, 100},
+        {2100, 24, 11, 1500, 12, 1800, 50, -1, 80},
+    };
+    std::mt19937 rng(4321);
+    for (const Case& c : cases) {
+        Raster picture(120, 90, 32), a(c.dw, c.dh, 32), b(c.dw, c.dh, 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t x = 0; x < picture.Width(); ++x) {
+                uint8_t* p = picture.Row(y) + 4 * x;
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(rng());
+                p[3] = (x / 7 + y / 5) % 3 == 0 ? 0 : static_cast<uint8_t>(rng() | 128);
+            }
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t i = 0; i < a.RowBytes(); ++i) a.Row(y)[i] = static_cast<uint8_t>(rng());
+        a.CopyPixelsTo(&b, false);
+        const std::vector<uint8_t> before = bytesOf(a);
+        const int32_t stageHeight = c.code >= 110 ? 2 * c.dh : c.dh;
+        const KeyFrame s = placed(c.x, c.y, c.w, c.h, c.rotation, c.amount);
+        ComposePicture(picture, a, s, BrushBlur, 0, c.code, c.dw, stageHeight);
+        ComposePictureReference(picture, b, s, BrushBlur, 0, c.code, c.dw, stageHeight);
+        EXPECT_NE(bytesOf(a), before) << (&c - cases);
+        ASSERT_EQ(bytesOf(a), bytesOf(b)) << "case " << (&c - cases);
+    }
+}
+
 // States a stored show can hold: nothing is drawn where a value cannot be
 // turned into positions, and nothing outside the rasters is touched (the
 // sanitizer build checks the second half).
