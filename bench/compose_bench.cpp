@@ -1,8 +1,8 @@
 // Speed of the compositor and the frame renderer, in nanoseconds per
 // covered target pixel and milliseconds per frame.
 #include "imaging/compositor.h"
-#include "imaging/frame_renderer.h"
 #include "imaging/sampling_isa.h"
+#include "show/frame_renderer.h"
 #include "show/show.h"
 
 #include <benchmark/benchmark.h>

@@ -17,10 +17,11 @@ set(QV_WINE_RUN ${CMAKE_SOURCE_DIR}/cmake/wine-run)
 
 # qv_add_test(NAME SOURCES... [LIBS libs...] [GUI])
 # One test program, run by CTest as one test (GoogleTest prints its cases).
+# Like every program over the core, it provides the host memory service.
 function(qv_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qvhostmemory gtest gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(QV_WIN32)
     add_test(NAME ${name} COMMAND ${QV_WINE_RUN} $<TARGET_FILE:${name}>)

@@ -2,11 +2,11 @@
 // bytes, and a picture read converts into a slot image.
 #include "fuzz/picture_input.h"
 #include "imaging/jpeg_library.h"
-#include "imaging/picture_loader.h"
+#include "show/picture_loader.h"
 
 namespace {
 
-int32_t readStream(Raster& raster, FileStream& stream) { return raster.ReadStream(stream); }
+PictureReadResult readStream(Raster& raster, FileStream& stream) { return raster.ReadStream(stream); }
 
 }  // namespace
 

@@ -4,12 +4,12 @@
 // the raster, and give back every working buffer it took from the host.
 #pragma once
 
+#include "base/file_spec.h"
+#include "base/file_stream.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/jpeg_pin.h"
 #include "host/avx/avx_host.h"
 #include "imaging/raster.h"
-#include "show/file_spec.h"
-#include "show/file_stream.h"
 
 #include <chrono>
 #include <cstdint>
@@ -58,7 +58,7 @@ private:
 const uint32_t kHostMemoryBudget = 48u << 20;
 const size_t kLargestInput = 1u << 20;
 
-typedef int32_t (*RasterReader)(Raster& raster, FileStream& stream);
+typedef PictureReadResult (*RasterReader)(Raster& raster, FileStream& stream);
 
 // Reads the input through `reader`; returns the result code, or -1 when
 // the input was not tried. `raster` holds what was read.

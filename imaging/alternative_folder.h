@@ -2,7 +2,7 @@
 // show's alternative picture folder.
 #pragma once
 
-#include "show/file_spec.h"
+#include "base/file_spec.h"
 
 // The file-name part of a picture path: what follows its last folder
 // separator (backslash, colon, or the platform's own), the whole path if none.

@@ -1,31 +1,16 @@
 // ReadBmp: uncompressed Windows bitmaps of 8, 16, 24 and 32 bits per pixel.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
+#include "imaging/bmp_layout.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
 
 #include <cstddef>
 
 namespace {
 
-// BITMAPFILEHEADER (14 bytes) then BITMAPINFOHEADER (40), little-endian.
-struct BmpHeaderBytes {
-    uint8_t type[2];
-    uint8_t fileSize[4];
-    uint8_t reserved[4];
-    uint8_t offBits[4];
-    uint8_t infoSize[4];
-    uint8_t width[4];
-    uint8_t height[4];
-    uint8_t planes[2];
-    uint8_t bitCount[2];
-    uint8_t compression[4];
-    uint8_t rest[20];
-};
-static_assert(sizeof(BmpHeaderBytes) == 54, "BMP file and info headers are 14 + 40 bytes");
-
-const uint32_t kInfoHeaderBytes = 40;
-const int32_t kPaletteBytes = 256 * 4;
+const uint32_t kFileHeaderBytes = sizeof(BmpFileHeaderBytes);
+const uint32_t kInfoHeaderBytes = sizeof(BmpInfoHeaderBytes);
 
 struct BmpHeader {
     uint32_t fileSize;
@@ -39,39 +24,37 @@ struct BmpHeader {
 
 BmpHeader decode(const BmpHeaderBytes& b) {
     BmpHeader h;
-    h.fileSize = ReadUnsigned(b.fileSize, 4, false);
-    h.offBits = ReadUnsigned(b.offBits, 4, false);
-    h.infoSize = ReadUnsigned(b.infoSize, 4, false);
-    h.width = ReadInt(b.width, 4, false);
-    h.height = ReadInt(b.height, 4, false);
-    h.bitCount = ReadInt(b.bitCount, 2, false);
-    h.compression = ReadUnsigned(b.compression, 4, false);
+    h.fileSize = ReadUnsigned(b.file.fileSize, 4, false);
+    h.offBits = ReadUnsigned(b.file.offBits, 4, false);
+    h.infoSize = ReadUnsigned(b.info.infoSize, 4, false);
+    h.width = ReadInt(b.info.width, 4, false);
+    h.height = ReadInt(b.info.height, 4, false);
+    h.bitCount = ReadInt(b.info.bitCount, 2, false);
+    h.compression = ReadUnsigned(b.info.compression, 4, false);
     return h;
 }
 
 // Answers PictureRead when the header describes pixels this reader can place.
-int32_t check(const BmpHeader& h, uint32_t fileLength) {
+PictureReadResult check(const BmpHeader& h, uint32_t fileLength) {
     if (h.compression != 0) return PictureCompressed;
     if (h.width > MaxRasterSide || h.height > MaxRasterSide) return PictureTooLarge;
     if (h.bitCount < 8) return PictureTooFewColours;
     // The palette follows the info header; the pixels lie inside the file.
-    if (h.infoSize < kInfoHeaderBytes || h.offBits < 14 + kInfoHeaderBytes ||
-        h.offBits > fileLength || !RangeInside(14, h.infoSize, h.offBits))
+    if (h.infoSize < kInfoHeaderBytes || h.offBits < kFileHeaderBytes + kInfoHeaderBytes ||
+        h.offBits > fileLength || !RangeInside(kFileHeaderBytes, h.infoSize, h.offBits))
         return PictureUnreadable;
     return PictureRead;
 }
 
 }  // namespace
 
-int32_t ReadBmp(Raster& raster, FileStream& stream) {
-    if (!raster.Header()) return PictureNoHeader;
+PictureReadResult ReadBmp(Raster& raster, FileStream& stream) {
     BmpHeaderBytes bytes;
-    int32_t fileLength = stream.Length();
-    if (fileLength < 0 || !stream.Seek(0, SeekStart) ||
-        stream.Read(&bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes))
-        return PictureUnreadable;
+    uint32_t fileLength = 0;
+    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    if (verdict != PictureRead) return verdict;
     const BmpHeader h = decode(bytes);
-    int32_t verdict = check(h, static_cast<uint32_t>(fileLength));
+    verdict = check(h, fileLength);
     if (verdict != PictureRead) return verdict;
 
     // A negative (top-down) height is refused here too.
@@ -79,8 +62,9 @@ int32_t ReadBmp(Raster& raster, FileStream& stream) {
 
     if (raster.Palette()) {
         // Headers longer than 40 bytes (V4, V5) come before the palette.
-        if (!stream.Seek(static_cast<int32_t>(14 + h.infoSize), SeekStart)) return PictureUnreadable;
-        stream.Read(raster.Palette(), kPaletteBytes);
+        if (!stream.Seek(static_cast<int32_t>(kFileHeaderBytes + h.infoSize), SeekStart))
+            return PictureUnreadable;
+        stream.Read(raster.Palette(), BmpPaletteBytes);
     }
 
     uint32_t count = h.fileSize > h.offBits ? h.fileSize - h.offBits : 0;

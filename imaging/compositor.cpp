@@ -1,8 +1,8 @@
 #include "imaging/compositor.h"
 
+#include "base/checked_trunc.h"
 #include "imaging/bilinear_sample.h"
 #include "imaging/blend_normal_row.h"
-#include "imaging/checked_trunc.h"
 #include "imaging/compositor_box_means.h"
 #include "imaging/texel_chunk.h"
 #include "platform/compiler.h"
@@ -19,7 +19,8 @@ const double LumaGreen = 0.59f;
 const double LumaRed = 0.3f;
 const double AmountScale = 2.55f;
 const double AmountRound = 0.5f;
-const double DegreesToRadians = 0.017453292519943295;
+// Lighten raises a byte at most to this before blending.
+const int32_t LightenCeiling = 232;
 // The covered area's extremes start from these, not from infinities.
 const double CornerStart = 999999;
 
@@ -474,7 +475,7 @@ bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& s
                                                      int32_t, int32_t) {
             const int32_t alpha = c.sample(3);
             for (int k = 0; k < 3; ++k) {
-                const int32_t lifted = std::min(d[k] + a, 232);
+                const int32_t lifted = std::min(d[k] + a, LightenCeiling);
                 d[k] = static_cast<uint8_t>((d[k] * (255 - alpha) + lifted * alpha) >> 8);
             }
         }));

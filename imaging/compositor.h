@@ -2,8 +2,8 @@
 // and scale, bilinear sampling, and the blend or brush effect per pixel.
 #pragma once
 
+#include "base/keyframe.h"
 #include "imaging/raster.h"
-#include "show/keyframe.h"
 
 #include <cstdint>
 

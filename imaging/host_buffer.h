@@ -2,7 +2,7 @@
 // out of scope, so that every return of a reader frees it.
 #pragma once
 
-#include "plugin/host_memory.h"
+#include "imaging/host_memory.h"
 
 #include <cstdint>
 #include <cstring>

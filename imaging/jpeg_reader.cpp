@@ -1,21 +1,21 @@
 // ReadJpeg: JPEG pictures decoded by the external library straight into the raster.
+#include "base/file_stream.h"
 #include "imaging/jpeg_library.h"
 #include "imaging/picture_readers.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 
 namespace {
 
 // A picture's verdict after the library has been released.
-int32_t finish(JPEG_CORE_PROPERTIES& record, int32_t result) {
+PictureReadResult finish(JPEG_CORE_PROPERTIES& record, PictureReadResult result) {
     JpegFree(&record);
     return result;
 }
 
 }  // namespace
 
-int32_t ReadJpeg(Raster& raster, FileStream& stream) {
+PictureReadResult ReadJpeg(Raster& raster, FileStream& stream) {
     if (!JpegAvailable()) return PictureUnreadable;
     JPEG_CORE_PROPERTIES record;
     std::memset(&record, 0, sizeof record);

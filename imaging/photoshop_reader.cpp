@@ -1,11 +1,11 @@
 // ReadPhotoshop: the merged image of a Photoshop file, raw or PackBits,
 // greyscale, indexed or RGB, 8 or 16 bits per channel.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/host_buffer.h"
 #include "imaging/packbits.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 
@@ -53,7 +53,7 @@ PhotoshopImage decode(const PhotoshopHeaderBytes& b) {
     return image;
 }
 
-int32_t check(const PhotoshopImage& image) {
+PictureReadResult check(const PhotoshopImage& image) {
     if (image.mode > RgbMode) return PictureUnreadable;
     const uint32_t side = static_cast<uint32_t>(MaxRasterSide);
     if (image.width > side || image.height > side) return PictureTooLarge;
@@ -72,7 +72,7 @@ bool skipSection(FileStream& stream) {
 }
 
 // Reads the colour-mode data (what fits the buffer), the sections skipped and the compression code.
-int32_t readSections(FileStream& stream, HostBuffer& colourData, PhotoshopImage& image) {
+PictureReadResult readSections(FileStream& stream, HostBuffer& colourData, PhotoshopImage& image) {
     uint32_t kept = image.colourDataLength < colourData.Size() ? image.colourDataLength : colourData.Size();
     uint32_t rest = image.colourDataLength - kept;
     if (kept > 0 && stream.Read(colourData.Bytes(), static_cast<int32_t>(kept)) != static_cast<int32_t>(kept))
@@ -154,8 +154,8 @@ void storeRawRow(Raster& raster, uint32_t r, const uint8_t* plane, uint32_t held
     storeRow(raster, r, spare, bps, t);
 }
 
-int32_t readChannels(Raster& raster, FileStream& stream, const PhotoshopImage& image,
-                     const uint8_t* colourData, uint32_t fileLength) {
+PictureReadResult readChannels(Raster& raster, FileStream& stream, const PhotoshopImage& image,
+                               const uint8_t* colourData, uint32_t fileLength) {
     const uint32_t bps = image.bitsPerChannel / 8;
     const bool packed = image.compression == kPackBits;
     // With the checked header these fit (8192 x 3 x 8192 x 2 at most); checked all the same.
@@ -213,19 +213,17 @@ int32_t readChannels(Raster& raster, FileStream& stream, const PhotoshopImage& i
 
 }  // namespace
 
-int32_t ReadPhotoshop(Raster& raster, FileStream& stream) {
-    if (!raster.Header()) return PictureNoHeader;
+PictureReadResult ReadPhotoshop(Raster& raster, FileStream& stream) {
+    PhotoshopHeaderBytes bytes;
+    uint32_t fileLength = 0;
+    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    if (verdict != PictureRead) return verdict;
     HostBuffer colourData(kColourDataBytes);
     if (!colourData.Bytes()) return PictureNoMemory;
     colourData.Clear();
 
-    PhotoshopHeaderBytes bytes;
-    const int32_t fileLength = stream.Length();
-    if (fileLength < 0 || !stream.Seek(0, SeekStart) ||
-        stream.Read(&bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes))
-        return PictureUnreadable;
     PhotoshopImage image = decode(bytes);
-    int32_t verdict = check(image);
+    verdict = check(image);
     if (verdict == PictureRead) verdict = readSections(stream, colourData, image);
     if (verdict != PictureRead) return verdict;
 
@@ -234,5 +232,5 @@ int32_t ReadPhotoshop(Raster& raster, FileStream& stream) {
         return PictureNoMemory;
     // A bitmap-mode picture stays as created: black.
     if (image.mode == BitmapMode) return PictureRead;
-    return readChannels(raster, stream, image, colourData.Bytes(), static_cast<uint32_t>(fileLength));
+    return readChannels(raster, stream, image, colourData.Bytes(), fileLength);
 }

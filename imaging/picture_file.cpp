@@ -1,12 +1,12 @@
 // Raster::LoadFile and Raster::SaveFile: a picture file by its FileSpec.
 #include "imaging/raster.h"
 
+#include "base/file_stream.h"
 #include "imaging/alternative_folder.h"
 #include "imaging/picture_format.h"
 #include "imaging/picture_messages.h"
 #include "imaging/picture_readers.h"
 #include "platform/platform.h"
-#include "show/file_stream.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ int32_t Raster::LoadFile(const FileSpec& picture, const FileSpec* folder, bool s
     if (!header_) return LoadFailed;
     FileStream stream;
     bool opened = openPicture(stream, picture, folder);
-    int32_t code = opened ? ReadStream(stream) : PictureUnreadable;
+    const PictureReadResult code = opened ? ReadStream(stream) : PictureUnreadable;
     stream.Close();
     if (opened && code == PictureRead) return LoadLoaded;
     if (!showErrors) {

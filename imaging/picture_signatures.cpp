@@ -1,8 +1,8 @@
 // Raster::ReadStream: which reader a picture file goes to, by its first bytes.
 #include "imaging/raster.h"
 
+#include "base/file_stream.h"
 #include "imaging/picture_readers.h"
-#include "show/file_stream.h"
 
 #include <cstring>
 
@@ -41,7 +41,7 @@ PictureReader readerFor(const uint8_t* first, const char* path) {
 
 }  // namespace
 
-int32_t Raster::ReadStream(FileStream& stream) {
+PictureReadResult Raster::ReadStream(FileStream& stream) {
     uint8_t first[kSignatureBytes] = {};
     if (!stream.Seek(0, SeekStart) || stream.Read(first, sizeof first) < 0) return PictureUnreadable;
     return readerFor(first, stream.Spec().path)(*this, stream);

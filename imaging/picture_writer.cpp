@@ -1,19 +1,17 @@
 // Raster::WriteStream: an uncompressed Targa or BMP file of the raster.
 #include "imaging/raster.h"
 
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "imaging/bmp_layout.h"
 #include "imaging/picture_format.h"
-#include "show/file_stream.h"
+#include "imaging/targa_layout.h"
 
 #include <cstring>
 
 namespace {
 
-const uint8_t kTargaTrueColour = 2;
-const uint32_t kBmpHeadersBytes = 14 + sizeof(BitmapInfoHeader);
-
-void putLittle(uint8_t* at, uint32_t value, int32_t bytes) {
-    for (int32_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
+const uint32_t kBmpHeadersBytes = sizeof(BmpFileHeaderBytes) + sizeof(BitmapInfoHeader);
 
 bool writeAll(FileStream& stream, const void* bytes, int32_t count) {
     return stream.Write(bytes, count) == count;
@@ -21,14 +19,15 @@ bool writeAll(FileStream& stream, const void* bytes, int32_t count) {
 
 bool writeTarga(const Raster& raster, FileStream& stream) {
     const int32_t bits = raster.Depth();
-    uint8_t header[18] = {};
-    header[2] = kTargaTrueColour;
-    putLittle(header + 12, static_cast<uint32_t>(raster.Width()), 2);
-    putLittle(header + 14, static_cast<uint32_t>(raster.Height()), 2);
-    header[16] = static_cast<uint8_t>(bits);
+    TargaHeaderBytes header;
+    std::memset(&header, 0, sizeof header);
+    header.imageType = TargaTrueColour;
+    WriteLittle(header.width, static_cast<uint32_t>(raster.Width()), 2);
+    WriteLittle(header.height, static_cast<uint32_t>(raster.Height()), 2);
+    header.bitsPerPixel = static_cast<uint8_t>(bits);
     // Attribute bits: the alpha byte of a 32-bit raster.
-    header[17] = static_cast<uint8_t>((bits & 7) + (bits > 24 ? bits - 24 : 0));
-    if (!writeAll(stream, header, sizeof header)) return false;
+    header.descriptor = static_cast<uint8_t>((bits & 7) + (bits > 24 ? bits - 24 : 0));
+    if (!writeAll(stream, &header, sizeof header)) return false;
     const int32_t rowLength = raster.Width() * bits / 8;
     for (int32_t i = 0; i < raster.Height(); ++i)
         if (!writeAll(stream, raster.Row(i), rowLength)) return false;
@@ -36,12 +35,15 @@ bool writeTarga(const Raster& raster, FileStream& stream) {
 }
 
 bool writeBmp(const Raster& raster, FileStream& stream) {
-    const uint32_t paletteBytes = raster.Palette() ? 256 * 4 : 0;
+    const uint32_t paletteBytes = raster.Palette() ? BmpPaletteBytes : 0;
     const uint32_t offBits = kBmpHeadersBytes + paletteBytes;
-    uint8_t fileHeader[14] = {'B', 'M'};
-    putLittle(fileHeader + 2, offBits + raster.PixelBytes(), 4);
-    putLittle(fileHeader + 10, offBits, 4);
-    return writeAll(stream, fileHeader, sizeof fileHeader) &&
+    BmpFileHeaderBytes fileHeader;
+    std::memset(&fileHeader, 0, sizeof fileHeader);
+    fileHeader.type[0] = 'B';
+    fileHeader.type[1] = 'M';
+    WriteLittle(fileHeader.fileSize, offBits + raster.PixelBytes(), 4);
+    WriteLittle(fileHeader.offBits, offBits, 4);
+    return writeAll(stream, &fileHeader, sizeof fileHeader) &&
            writeAll(stream, raster.Header(), sizeof(BitmapInfoHeader)) &&
            (paletteBytes == 0 || writeAll(stream, raster.Palette(), paletteBytes)) &&
            writeAll(stream, raster.Pixels(), static_cast<int32_t>(raster.PixelBytes()));

@@ -1,6 +1,6 @@
 #include "imaging/raster.h"
 
-#include "plugin/host_memory.h"
+#include "imaging/host_memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,13 @@ namespace {
 
 const int32_t kPaletteEntries = 256;
 const int32_t kPixelsPerMeter = 1600;
+
+// Video-safe colours: bytes outside [lowest, highest] trigger the squeeze
+// v -> (scale v + offset) / 100, which maps 0..255 onto 15..234.
+const int32_t VideoSafeLowest = 18;
+const int32_t VideoSafeHighest = 234;
+const int32_t VideoSafeScale = 86;
+const int32_t VideoSafeOffset = 1548;
 
 bool supportedDepth(int32_t depth) {
     return depth == 8 || depth == 16 || depth == 24 || depth == 32;
@@ -269,7 +276,7 @@ void Raster::MakeVideoSafe() {
         for (int32_t j = 0; j < w && !outside; ++j)
             for (int32_t c = 0; c < 3; ++c) {
                 uint8_t v = row[j * step + c];
-                if (v < 18 || v > 234) {
+                if (v < VideoSafeLowest || v > VideoSafeHighest) {
                     outside = true;
                     break;
                 }
@@ -281,7 +288,7 @@ void Raster::MakeVideoSafe() {
         for (int32_t j = 0; j < w; ++j)
             for (int32_t c = 0; c < 3; ++c) {
                 uint8_t& v = row[j * step + c];
-                v = static_cast<uint8_t>((86 * v + 1548) / 100);
+                v = static_cast<uint8_t>((VideoSafeScale * v + VideoSafeOffset) / 100);
             }
     }
 }

@@ -2,9 +2,9 @@
 // block comes from the host's memory service, so GDI can draw it as it is.
 #pragma once
 
-#include "imaging/geometry.h"
+#include "base/file_spec.h"
+#include "base/geometry.h"
 #include "platform/platform.h"
-#include "show/file_spec.h"
 
 #include <cstdint>
 
@@ -56,7 +56,7 @@ public:
 
     virtual bool Create(int32_t width, int32_t height, int32_t depth);
     virtual int32_t LoadFile(const FileSpec& picture, const FileSpec* folder, bool showErrors);
-    virtual int32_t ReadStream(FileStream& stream);
+    virtual PictureReadResult ReadStream(FileStream& stream);
     virtual bool SaveFile(const FileSpec& fileRef, int32_t format);
     virtual bool WriteStream(FileStream& stream, int32_t format);
     virtual void DrawRect(const Rect& dest, const Rect& source, DeviceContext dc);

@@ -1,30 +1,15 @@
 // ReadTarga: uncompressed Targa files (image types 1, 2 and 3) of 8 to 32 bits.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
+#include "imaging/targa_layout.h"
 
 #include <cstring>
 
 namespace {
 
-struct TargaHeaderBytes {
-    uint8_t idLength;
-    uint8_t colourMapType;
-    uint8_t imageType;
-    uint8_t mapFirst[2];
-    uint8_t mapLength[2];
-    uint8_t mapEntryBits;
-    uint8_t xOrigin[2];
-    uint8_t yOrigin[2];
-    uint8_t width[2];
-    uint8_t height[2];
-    uint8_t bitsPerPixel;
-    uint8_t descriptor;
-};
-static_assert(sizeof(TargaHeaderBytes) == 18, "a Targa header is 18 bytes");
-
-const int32_t kLastUncompressedType = 3;
+const int32_t kLastUncompressedType = TargaGreyscale;
 const uint8_t kTopLeftOrigin = 0x20;
 
 struct TargaHeader {
@@ -49,7 +34,7 @@ TargaHeader decode(const TargaHeaderBytes& b) {
     return h;
 }
 
-int32_t check(const TargaHeader& h, uint32_t fileLength) {
+PictureReadResult check(const TargaHeader& h, uint32_t fileLength) {
     if (h.bitsPerPixel < 8 || h.bitsPerPixel > 32 || h.width == 0 || h.height == 0)
         return PictureUnreadable;
     if (h.imageType > kLastUncompressedType) return PictureCompressed;
@@ -62,15 +47,13 @@ int32_t check(const TargaHeader& h, uint32_t fileLength) {
 
 }  // namespace
 
-int32_t ReadTarga(Raster& raster, FileStream& stream) {
-    if (!raster.Header()) return PictureNoHeader;
+PictureReadResult ReadTarga(Raster& raster, FileStream& stream) {
     TargaHeaderBytes bytes;
-    int32_t fileLength = stream.Length();
-    if (fileLength < 0 || !stream.Seek(0, SeekStart) ||
-        stream.Read(&bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes))
-        return PictureUnreadable;
+    uint32_t fileLength = 0;
+    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    if (verdict != PictureRead) return verdict;
     const TargaHeader h = decode(bytes);
-    int32_t verdict = check(h, static_cast<uint32_t>(fileLength));
+    verdict = check(h, fileLength);
     if (verdict != PictureRead) return verdict;
 
     if (!raster.Create(h.width, h.height, h.bitsPerPixel)) return PictureNoMemory;

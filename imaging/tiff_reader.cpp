@@ -1,10 +1,10 @@
 // ReadTiff: uncompressed baseline TIFF with 8-bit chunky samples, one or
 // several strips, either byte order.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
+#include "base/size_checks.h"
 #include "imaging/host_buffer.h"
 #include "imaging/picture_readers.h"
-#include "imaging/size_checks.h"
-#include "show/file_stream.h"
 
 namespace {
 
@@ -24,6 +24,8 @@ struct TiffEntryBytes {
     uint8_t value[4];
 };
 static_assert(sizeof(TiffEntryBytes) == 12, "a TIFF directory entry is 12 bytes");
+// A directory is its entry count, then the entries.
+const uint32_t kEntryCountBytes = 2;
 
 enum TiffTag : uint32_t {
     ImageWidth = 256,
@@ -52,7 +54,7 @@ struct TiffImage {
     bool offsetsInline = false;
 };
 
-int32_t applyEntry(const TiffEntryBytes& e, bool big, TiffImage& image) {
+PictureReadResult applyEntry(const TiffEntryBytes& e, bool big, TiffImage& image) {
     const uint32_t tag = ReadUnsigned(e.tag, 2, big);
     const uint32_t type = ReadUnsigned(e.type, 2, big);
     const uint32_t count = ReadUnsigned(e.count, 4, big);
@@ -90,19 +92,19 @@ int32_t applyEntry(const TiffEntryBytes& e, bool big, TiffImage& image) {
 }
 
 // Reads the directory that starts `start` bytes into the window.
-int32_t readDirectory(const uint8_t* window, uint32_t start, bool big, TiffImage& image) {
-    if (!RangeInside(start, 2, kWindowBytes)) return PictureUnreadable;
-    const uint32_t entries = ReadUnsigned(window + start, 2, big);
+PictureReadResult readDirectory(const uint8_t* window, uint32_t start, bool big, TiffImage& image) {
+    if (!RangeInside(start, kEntryCountBytes, kWindowBytes)) return PictureUnreadable;
+    const uint32_t entries = ReadUnsigned(window + start, kEntryCountBytes, big);
     for (uint32_t i = 0; i < entries; ++i) {
-        const uint32_t at = start + 2 + 12 * i;
+        const uint32_t at = start + kEntryCountBytes + sizeof(TiffEntryBytes) * i;
         if (!RangeInside(at, sizeof(TiffEntryBytes), kWindowBytes)) break;
-        int32_t verdict = applyEntry(*reinterpret_cast<const TiffEntryBytes*>(window + at), big, image);
+        PictureReadResult verdict = applyEntry(*reinterpret_cast<const TiffEntryBytes*>(window + at), big, image);
         if (verdict != PictureRead) return verdict;
     }
     return PictureRead;
 }
 
-int32_t check(const TiffImage& image) {
+PictureReadResult check(const TiffImage& image) {
     if (image.samples < 1 || image.samples > kMaxSamples) return PictureUnreadable;
     if (image.stripCount == 0 || (image.stripCount > 1 && image.rowsPerStrip == 0))
         return PictureUnreadable;
@@ -151,7 +153,7 @@ void readStrips(Raster& raster, FileStream& stream, const TiffImage& image, bool
 }
 
 // Reads the file's header and directory into `image`, through the 4096-byte window.
-int32_t readImageFileDirectory(FileStream& stream, uint8_t* window, bool& big, TiffImage& image) {
+PictureReadResult readImageFileDirectory(FileStream& stream, uint8_t* window, bool& big, TiffImage& image) {
     int32_t got = stream.Seek(0, SeekStart) ? stream.Read(window, kWindowBytes) : -1;
     if (got < static_cast<int32_t>(sizeof(TiffHeaderBytes))) return PictureUnreadable;
     const TiffHeaderBytes& header = *reinterpret_cast<const TiffHeaderBytes*>(window);
@@ -175,7 +177,7 @@ int32_t readImageFileDirectory(FileStream& stream, uint8_t* window, bool& big, T
 
 }  // namespace
 
-int32_t ReadTiff(Raster& raster, FileStream& stream) {
+PictureReadResult ReadTiff(Raster& raster, FileStream& stream) {
     if (!raster.Header()) return PictureNoHeader;
     TiffImage image;
     bool big = false;
@@ -184,7 +186,7 @@ int32_t ReadTiff(Raster& raster, FileStream& stream) {
         if (!window.Bytes()) return PictureNoMemory;
         // A file shorter than the window leaves zeroes, which no entry reads as a tag.
         window.Clear();
-        int32_t verdict = readImageFileDirectory(stream, window.Bytes(), big, image);
+        PictureReadResult verdict = readImageFileDirectory(stream, window.Bytes(), big, image);
         if (verdict == PictureRead) verdict = check(image);
         if (verdict != PictureRead) return verdict;
     }

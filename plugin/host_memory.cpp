@@ -1,4 +1,4 @@
-#include "plugin/host_memory.h"
+#include "imaging/host_memory.h"
 
 #include "host/avx/avx.h"
 

@@ -1,9 +1,9 @@
 #include "plugin/render_entry.h"
 
-#include "imaging/checked_trunc.h"
-#include "imaging/frame_renderer.h"
+#include "base/checked_trunc.h"
 #include "plugin/instance_show.h"
 #include "plugin/library.h"
+#include "show/frame_renderer.h"
 #include "show/show.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // and the document behaves as it does when no window is open.
 #pragma once
 
-#include "show/keyframe.h"
+#include "base/keyframe.h"
 
 struct EditorLinks {
     // The stage window's cache of 32 interpolated states; null without a stage.

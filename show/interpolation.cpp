@@ -1,6 +1,6 @@
 #include "show/interpolation.h"
 
-#include "imaging/checked_trunc.h"
+#include "base/checked_trunc.h"
 #include "show/editor_links.h"
 #include "show/show.h"
 

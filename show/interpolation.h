@@ -2,7 +2,7 @@
 // the keyed values, timed per segment by an ease curve.
 #pragma once
 
-#include "show/keyframe.h"
+#include "base/keyframe.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // settings and the editor's working state. One Show exists per library.
 #pragma once
 
+#include "base/file_spec.h"
+#include "base/keyframe.h"
 #include "imaging/raster.h"
-#include "show/file_spec.h"
-#include "show/keyframe.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "show/show_file.h"
 
-#include "show/file_stream.h"
+#include "base/file_stream.h"
 #include "show/safe_save.h"
 #include "show/stored_show.h"
 

@@ -1,7 +1,7 @@
 // Show files (".qvs"): a stored show, exactly its length in bytes.
 #pragma once
 
-#include "show/file_spec.h"
+#include "base/file_spec.h"
 #include "show/show.h"
 
 // Serialises the show and writes it so that a failed write keeps the old

@@ -1,10 +1,10 @@
 #include "show/stored_show.h"
 
-#include "imaging/byte_order.h"
-#include "imaging/picture_loader.h"
+#include "base/byte_order.h"
 #include "imaging/picture_readers.h"
 #include "platform/platform.h"
 #include "show/interpolation.h"
+#include "show/picture_loader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,17 +30,9 @@ float readFloat(const uint8_t* p, bool reversed) {
     return value;
 }
 
-void write16(uint8_t* p, uint32_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
+void write16(uint8_t* p, uint32_t value) { WriteLittle(p, value, 2); }
 
-void write32(uint8_t* p, uint32_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
+void write32(uint8_t* p, uint32_t value) { WriteLittle(p, value, 4); }
 
 void writeSigned32(uint8_t* p, int32_t value) { write32(p, static_cast<uint32_t>(value)); }
 

@@ -2,7 +2,7 @@
 // undoTop, walked back by Undo and forward again by Redo.
 #pragma once
 
-#include "show/keyframe.h"
+#include "base/keyframe.h"
 
 #include <cstdint>
 

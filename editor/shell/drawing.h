@@ -4,7 +4,7 @@
 // before it returns.
 #pragma once
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 
 #include <windows.h>
 

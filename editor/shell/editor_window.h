@@ -2,7 +2,7 @@
 // its own, and the two operations every window overrides.
 #pragma once
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // editor's windows keep painting while it is open.
 #pragma once
 
+#include "base/file_spec.h"
 #include "base/no_number.h"
-#include "show/file_spec.h"
 
 #include <cstdint>
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "host/qvhost/frame_io.h"
 
+#include "base/byte_order.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -17,14 +19,8 @@ uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t le32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
+void put16(uint8_t* p, uint32_t v) { WriteLittle(p, v, 2); }
+void put32(uint8_t* p, uint32_t v) { WriteLittle(p, v, 4); }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -3,7 +3,7 @@
 
 #include "base/no_number.h"
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 #include "resources/placeholder_art.h"
 
 #include <chrono>

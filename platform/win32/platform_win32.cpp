@@ -1,7 +1,7 @@
 // Windows side of the core's operating-system services: the real Win32 calls.
 #include "platform/platform.h"
 
-#include "imaging/geometry.h"
+#include "base/geometry.h"
 
 #include "platform/win32/module_handle.h"
 #include "platform/win32/platform_routes.h"

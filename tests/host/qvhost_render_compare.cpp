@@ -1,8 +1,8 @@
 // The frames qvhost rendered through the plug-in (qvhost_render_test.sh)
 // against the same frames composed here by ComposeFrame, bit for bit, for
 // whole frames and every field handling a host can ask for.
-#include "imaging/frame_renderer.h"
 #include "imaging/raster.h"
+#include "show/frame_renderer.h"
 #include "show/show.h"
 #include "show/show_file.h"
 

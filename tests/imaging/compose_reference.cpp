@@ -2,7 +2,7 @@
 // speed: every pixel is visited, sampled with all four bytes and treated.
 #include "tests/imaging/compose_reference.h"
 
-#include "imaging/checked_trunc.h"
+#include "base/checked_trunc.h"
 #include "imaging/compositor.h"
 
 #include <algorithm>

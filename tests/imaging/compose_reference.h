@@ -2,8 +2,8 @@
 // that a differential test can hold the two to the same bytes.
 #pragma once
 
+#include "base/keyframe.h"
 #include "imaging/raster.h"
-#include "show/keyframe.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // Picture files are outside input: every bad file fails cleanly, inside its
 // buffers, with the code it deserves, and leaves no working buffer behind.
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
+#include "base/size_checks.h"
 #include "imaging/packbits.h"
 #include "imaging/raster.h"
-#include "imaging/size_checks.h"
 #include "tests/imaging/picture_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Raster::LoadFile and SaveFile: the alternative folder, the messages of the
 // result codes, the placeholder picture, and files written back.
+#include "base/file_stream.h"
 #include "imaging/alternative_folder.h"
 #include "imaging/picture_messages.h"
 #include "imaging/picture_readers.h"
 #include "imaging/raster.h"
 #include "platform/platform.h"
 #include "resources/placeholder_art.h"
-#include "show/file_stream.h"
 #include "tests/imaging/message_box_closer.h"
 #include "tests/imaging/picture_fixtures.h"
 

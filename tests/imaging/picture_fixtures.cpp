@@ -1,7 +1,7 @@
 #include "tests/imaging/picture_fixtures.h"
 
+#include "base/file_stream.h"
 #include "host/avx/avx_host.h"
-#include "show/file_stream.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // LoadPicture: slot choice, the alpha edge, feathering, video-safe colours,
 // the first keyframe of a new picture, and what a failed load leaves.
 #include "host/avx/avx_host.h"
-#include "imaging/picture_loader.h"
 #include "platform/platform.h"
+#include "show/picture_loader.h"
 #include "show/show.h"
 #include "tests/imaging/message_box_closer.h"
 #include "tests/imaging/picture_fixtures.h"

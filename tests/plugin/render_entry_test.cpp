@@ -1,9 +1,9 @@
 // The render entry linked in, with a show prepared in memory: how the
 // host's field facts reach the composer, and where background frames come from.
 #include "host/avx/avx_host.h"
-#include "imaging/frame_renderer.h"
 #include "plugin/library.h"
 #include "plugin/render_entry.h"
+#include "show/frame_renderer.h"
 #include "show/interpolation.h"
 #include "show/show.h"
 #include "show/stored_show.h"

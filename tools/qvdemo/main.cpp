@@ -9,8 +9,8 @@
 // core's own writers as lens.tga and lens.bmp. --small writes the small
 // show the host tests render: two pictures of its own, named without a
 // folder so that the show is read from the folder it lies in.
-#include "imaging/picture_loader.h"
 #include "imaging/raster.h"
+#include "show/picture_loader.h"
 #include "show/show.h"
 #include "show/show_file.h"
 

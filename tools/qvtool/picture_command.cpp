@@ -1,9 +1,9 @@
 // qvtool picture: reads a picture as the plug-in does and tells what it read.
+#include "base/file_stream.h"
 #include "imaging/picture_format.h"
-#include "imaging/picture_loader.h"
 #include "imaging/picture_messages.h"
 #include "imaging/raster.h"
-#include "show/file_stream.h"
+#include "show/picture_loader.h"
 #include "tools/qvtool/commands.h"
 
 #include <cstdio>
@@ -64,8 +64,8 @@ int RunPictureCommand(int argc, char** argv) {
     if (!parse(argc, argv, options)) return ToolUsageError;
     FileStream stream;
     Raster raster;
-    int32_t code = stream.Open(specFor(options.file), FileRead) ? raster.ReadStream(stream)
-                                                               : static_cast<int32_t>(PictureUnreadable);
+    const PictureReadResult code =
+        stream.Open(specFor(options.file), FileRead) ? raster.ReadStream(stream) : PictureUnreadable;
     stream.Close();
     std::printf("result: %ld\n", static_cast<long>(code));
     if (code != PictureRead) {

@@ -3,8 +3,8 @@
 // picture file (for field types 1 and 2 the field itself, as a host hands
 // it) and sets the output size; without one it is black, of --size or the
 // stage's size.
-#include "imaging/frame_renderer.h"
 #include "imaging/raster.h"
+#include "show/frame_renderer.h"
 #include "show/show.h"
 #include "tools/qvtool/commands.h"
 #include "tools/qvtool/show_loading.h"

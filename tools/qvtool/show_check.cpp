@@ -5,8 +5,8 @@
 #include "tools/qvtool/show_json.h"
 #include "tools/qvtool/show_loading.h"
 
-#include "imaging/byte_order.h"
-#include "show/file_stream.h"
+#include "base/byte_order.h"
+#include "base/file_stream.h"
 #include "show/stored_show.h"
 
 #include <cmath>

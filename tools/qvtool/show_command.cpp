@@ -6,7 +6,7 @@
 #include "tools/qvtool/show_json.h"
 #include "tools/qvtool/show_loading.h"
 
-#include "imaging/byte_order.h"
+#include "base/byte_order.h"
 #include "show/stored_show.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The show's records as JSON, shared by qvtool's show subcommands.
 #pragma once
 
-#include "show/file_spec.h"
-#include "show/keyframe.h"
+#include "base/file_spec.h"
+#include "base/keyframe.h"
 #include "tools/qvtool/json_writer.h"
 
 void WriteFileSpecJson(JsonWriter& json, const char* key, const FileSpec& fileRef);

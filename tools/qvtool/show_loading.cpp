@@ -1,6 +1,6 @@
 #include "tools/qvtool/show_loading.h"
 
-#include "show/file_stream.h"
+#include "base/file_stream.h"
 #include "show/stored_show.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Multi-byte integers of picture files, in either byte order.
+// Multi-byte integers of stored files, read in either byte order, written little-endian.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +10,7 @@ int32_t ReadInt(const uint8_t* bytes, int32_t count, bool bigEndian);
 inline uint32_t ReadUnsigned(const uint8_t* bytes, int32_t count, bool bigEndian) {
     return static_cast<uint32_t>(ReadInt(bytes, count, bigEndian));
 }
+
+// Stores the low `count` bytes of `value`, lowest first: how every file this
+// library writes keeps its numbers.
+void WriteLittle(uint8_t* bytes, uint32_t value, int32_t count);

@@ -51,10 +51,16 @@ struct Point {
     int32_t y;
 };
 
+// Degrees to radians, twice: the compositor turns pictures by pi / 180 in
+// full; points on the stage (handles, hit tests) turn by the factor cut to
+// six digits, so that they land on the pixels they always did.
+const double DegreesToRadians = 0.017453292519943295;
+const double PointDegreesToRadians = 0.0174532;
+
 // Turns p about c by `degrees`; with y growing downwards a positive angle
 // turns clockwise on screen.
 inline Point RotatePoint(Point p, Point c, double degrees) {
-    double radians = degrees * 0.0174532;
+    double radians = degrees * PointDegreesToRadians;
     double cs = std::cos(radians);
     double sn = std::sin(radians);
     double dx = p.x - c.x;

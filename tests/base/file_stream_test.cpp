@@ -1,4 +1,4 @@
-#include "show/file_stream.h"
+#include "base/file_stream.h"
 
 #include <gtest/gtest.h>
 

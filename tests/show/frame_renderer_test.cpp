@@ -1,4 +1,4 @@
-#include "imaging/frame_renderer.h"
+#include "show/frame_renderer.h"
 
 #include "imaging/compositor.h"
 #include "show/editor_links.h"

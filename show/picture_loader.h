@@ -1,8 +1,8 @@
 // Puts a picture file into a slot of the show.
 #pragma once
 
+#include "base/file_spec.h"
 #include "imaging/raster.h"
-#include "show/file_spec.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The file object through which show and picture files are read and written.
 #pragma once
 
-#include "show/file_spec.h"
+#include "base/file_spec.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "imaging/picture_loader.h"
+#include "show/picture_loader.h"
 
 #include "imaging/picture_messages.h"
 #include "platform/platform.h"
