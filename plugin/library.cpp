@@ -5,6 +5,7 @@
 #include "editor/shell/window_registry.h"
 #include "platform/platform.h"
 #include "platform/win32/module_handle.h"
+#include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
 
@@ -23,6 +24,7 @@ int32_t InitialiseLibrary(void* module, const char* name, int32_t icon) {
     windowRegistry.clear();
     FindDataFolder();
     LoadSettings();
+    StartFrameWorkers();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win32/module_handle.h"
 #include "plugin/effect_model.h"
 #include "plugin/library.h"
+#include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
 
@@ -24,6 +25,7 @@ extern "C" int32_t avxStartUp_v1() {
 }
 
 extern "C" void avxShutDown_v1() {
+    StopFrameWorkers();
     if (theShow == nullptr) return;
     delete theShow;
     deleteEditorFonts();

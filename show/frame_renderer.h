@@ -28,3 +28,14 @@ extern HostFrameFetch fetchHostFrame;
 // draw a whole frame. Always true.
 bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                   Raster& target);
+
+// The setting that gives the threads a frame is shared by: 1 draws on the
+// calling thread alone; by default the machine's cores, at most 8.
+extern const char* const RenderThreadsKey;
+
+// Starts the threads that share each frame, as many as the setting asks
+// (the library's start-up calls it; repeated calls keep running workers),
+// and stops and joins them (its shut-down). False when a thread could not
+// be started; frames are then shared by fewer.
+bool StartFrameWorkers();
+void StopFrameWorkers();

@@ -1,7 +1,9 @@
-// Runs a test program's compositor tests in the form named by the
-// environment: QV_SAMPLING_FORM is plain, sse2, avx or avx2 (the widest the
-// processor allows when unset). A form the processor lacks is reported and
-// the widest it has is used instead.
+// Runs a test program's drawing in the form named by the environment:
+// QV_SAMPLING_FORM is plain, sse2, avx or avx2 (the widest the processor
+// allows when unset; a form the processor lacks is reported and the widest
+// it has is used instead), QV_BAND_THREADS the threads a frame is shared by
+// (1 when unset).
+#include "imaging/band_workers.h"
 #include "imaging/sampling_isa.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,12 @@ namespace {
 class SamplingFormEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        const char* threads = std::getenv("QV_BAND_THREADS");
+        if (threads && *threads) {
+            const int32_t n = std::atoi(threads);
+            ASSERT_TRUE(StartBandWorkers(n));
+            ASSERT_EQ(BandThreads(), n);
+        }
         const char* name = std::getenv("QV_SAMPLING_FORM");
         if (!name || !*name) return;
         const char* names[] = {"plain", "sse2", "avx", "avx2"};
@@ -29,6 +37,8 @@ public:
             std::printf("sampling form %s is not available here; testing %s\n", name,
                         names[chosen]);
     }
+
+    void TearDown() override { StopBandWorkers(); }
 };
 
 const ::testing::Environment* const environment =
