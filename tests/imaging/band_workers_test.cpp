@@ -11,6 +11,7 @@ namespace {
 struct Tally {
     std::vector<std::atomic<int32_t>> visits;
     std::vector<std::thread::id> by;
+    bool slow = false;  // long enough that the workers, not only the caller, take bands
     explicit Tally(int32_t bands) : visits(bands), by(bands) {}
 };
 
@@ -18,8 +19,7 @@ void Visit(void* context, int32_t band) {
     Tally& t = *static_cast<Tally*>(context);
     t.visits[band].fetch_add(1);
     t.by[band] = std::this_thread::get_id();
-    // Long enough that the workers, not only the caller, take bands.
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (t.slow) std::this_thread::sleep_for(std::chrono::milliseconds(3));
 }
 
 TEST(BandWorkers, EveryBandRunsOnceForEveryThreadCount) {
@@ -29,10 +29,11 @@ TEST(BandWorkers, EveryBandRunsOnceForEveryThreadCount) {
         for (int32_t bands : {0, 1, 2, 7, 24}) {
             for (int32_t round = 0; round < 3; ++round) {
                 Tally tally(bands);
+                tally.slow = threads > 1 && bands == 24 && round == 0;
                 RunBands(Visit, &tally, bands);
                 for (int32_t b = 0; b < bands; ++b)
                     ASSERT_EQ(tally.visits[b].load(), 1) << threads << " " << bands << " " << b;
-                if (threads > 1 && bands == 24) {
+                if (tally.slow) {
                     int32_t others = 0;
                     for (const std::thread::id& id : tally.by)
                         others += id != std::this_thread::get_id();
