@@ -17,7 +17,7 @@ namespace {
 namespace avx {
 
 typedef __m128i Lanes;
-const int32_t Group = 2;
+const int32_t Group = 4;
 
 inline __m256d Widen(const uint8_t* p) {
     return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(LoadWord(p))));
@@ -47,7 +47,10 @@ inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d 
 }
 
 #include "imaging/blend_normal_lanes.h"
-inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) { BlendPair(s, opacity, d); }
+inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
+    BlendPair(s, opacity, d);
+    BlendPair(s + 2, opacity, d + 8);
+}
 #include "imaging/blend_normal_loop.h"
 
 }  // namespace avx
@@ -65,7 +68,7 @@ namespace avx2 {
 
 using avx::Lanes;
 using avx::Locate;
-const int32_t Group = 4;
+const int32_t Group = 8;
 
 inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d fraction) {
     const __m256d fractions = _mm256_castpd128_pd256(fraction);
@@ -84,7 +87,7 @@ inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d 
 
 // Four samples over four target pixels in sixteen 16-bit lanes, as
 // BlendLanes does with eight.
-inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
+inline void BlendQuad(const Lanes* s, int32_t opacity, uint8_t* d) {
     const __m256i d16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
     const __m256i d255 = _mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16);
     const __m256i s16 = _mm256_insertf128_si256(
@@ -98,6 +101,10 @@ inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
         _mm_packus_epi16(_mm256_castsi256_si128(mixed), _mm256_extracti128_si256(mixed, 1)),
         _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+
+inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
+    for (int32_t i = 0; i < Group; i += 4) BlendQuad(s + i, opacity, d + 4 * i);
 }
 
 #include "imaging/blend_normal_loop.h"

@@ -63,7 +63,7 @@ namespace sse2 {
 
 typedef __m128i Lanes;
 
-const int32_t Group = 2;
+const int32_t Group = 4;
 
 inline void Locate(__m128d uv, __m128d height, int32_t& iu, int32_t& rowBelow,
                    __m128d& fraction) {
@@ -81,7 +81,10 @@ inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d 
 }
 
 #include "imaging/blend_normal_lanes.h"
-inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) { BlendPair(s, opacity, d); }
+inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
+    BlendPair(s, opacity, d);
+    BlendPair(s + 2, opacity, d + 8);
+}
 #include "imaging/blend_normal_loop.h"
 
 }  // namespace sse2
