@@ -49,6 +49,12 @@ inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128
         Locate(at[i], height, iu, rowBelow, group.fraction[i]);
         group.p00[i] = p.base + rowBelow * p.stride + 4 * iu;
     }
+    // A turned picture is read along slanted lines, which the processor's
+    // own prefetching does not follow. Only an address is formed here, never
+    // a pointer outside the picture.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(group.p00[0]) + p.ahead;
+    _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + p.down), _MM_HINT_T0);
     after = _mm_add_pd(at[Group - 1], step);
     return true;
 }

@@ -29,6 +29,9 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
     p.uClear = std::nextafter(p.uMax, -std::numeric_limits<double>::infinity());
     p.vClear = dvi < ph ? 1.0 : std::numeric_limits<double>::infinity();
     p.opacity = opacity;
+    const double pixelsAhead = 32;
+    p.ahead = 4 * static_cast<intptr_t>(pixelsAhead * du) -
+              static_cast<intptr_t>(pixelsAhead * dv) * stride;
 }
 
 void BlendNormalRowPlain(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {

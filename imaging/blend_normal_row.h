@@ -21,6 +21,9 @@ struct NormalPicture {
     // clamps: their neighbours lie inside the picture at the full distance.
     double uClear, vClear;
     int32_t opacity;  // 255 - the amount byte
+    // Bytes from a texel to the one sampled a few dozen pixels further on,
+    // roughly: the rows read there are fetched ahead of their use.
+    intptr_t ahead;
 };
 
 // Fills the constants from the picture raster's layout and the walk's steps.
