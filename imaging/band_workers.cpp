@@ -14,38 +14,51 @@ struct Pool {
     std::mutex mutex;
     std::condition_variable wake, finished;
     std::vector<std::thread> threads;
+    // The current job, set under the mutex with its generation.
     BandJob job = nullptr;
     void* context = nullptr;
     int32_t bands = 0;
-    std::atomic<int32_t> next{0};
-    int32_t busy = 0;  // workers not yet done with the current job
-    uint64_t generation = 0;
+    uint32_t generation = 0;
     bool stopping = false;
+    // The job's generation in the high half, the next band in the low one: a
+    // worker late for a job it never started cannot take a band of another.
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<int32_t> completed{0};
 };
 
 // Created at start-up and deleted at shut-down, not a static object: its
 // threads must be joined before anything destroys it.
 Pool* pool = nullptr;
 
-void TakeBands(Pool& p) {
+void TakeBands(Pool& p, uint32_t generation, BandJob job, void* context, int32_t bands) {
     for (;;) {
-        const int32_t band = p.next.fetch_add(1);
-        if (band >= p.bands) return;
-        p.job(p.context, band);
+        uint64_t t = p.ticket.load();
+        do {
+            if (static_cast<uint32_t>(t >> 32) != generation ||
+                static_cast<int32_t>(t & 0xFFFFFFFFu) >= bands)
+                return;
+        } while (!p.ticket.compare_exchange_weak(t, t + 1));
+        job(context, static_cast<int32_t>(t & 0xFFFFFFFFu));
+        if (p.completed.fetch_add(1) + 1 == bands) {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.finished.notify_all();
+        }
     }
 }
 
 void WorkerMain(Pool* p) {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     std::unique_lock<std::mutex> lock(p->mutex);
     for (;;) {
         p->wake.wait(lock, [&] { return p->stopping || p->generation != seen; });
         if (p->stopping) return;
         seen = p->generation;
+        const BandJob job = p->job;
+        void* const context = p->context;
+        const int32_t bands = p->bands;
         lock.unlock();
-        TakeBands(*p);
+        TakeBands(*p, seen, job, context, bands);
         lock.lock();
-        if (--p->busy == 0) p->finished.notify_one();
     }
 }
 
@@ -88,18 +101,21 @@ void RunBands(BandJob job, void* context, int32_t bands) {
         for (int32_t band = 0; band < bands; ++band) job(context, band);
         return;
     }
+    // The caller waits for the bands, not for the workers: one that is not
+    // given a core in time simply takes no band of this job.
     Pool& p = *pool;
+    uint32_t generation;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.job = job;
         p.context = context;
         p.bands = bands;
-        p.next.store(0);
-        p.busy = static_cast<int32_t>(p.threads.size());
-        ++p.generation;
+        generation = ++p.generation;
+        p.completed.store(0);
+        p.ticket.store(static_cast<uint64_t>(generation) << 32);
     }
     p.wake.notify_all();
-    TakeBands(p);
+    TakeBands(p, generation, job, context, bands);
     std::unique_lock<std::mutex> lock(p.mutex);
-    p.finished.wait(lock, [&] { return p.busy == 0; });
+    p.finished.wait(lock, [&] { return p.completed.load() == bands; });
 }

@@ -8,6 +8,7 @@
 #include "show/show.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 HostFrameFetch fetchHostFrame = nullptr;
@@ -38,6 +39,38 @@ void DrawBand(void* context, int32_t band) {
 // Bands per thread: enough that threads finishing early find more work.
 const int32_t BandsPerThread = 3;
 
+int32_t BandCount(const Raster& target) {
+    return std::min(std::max(target.Height(), 1), BandThreads() * BandsPerThread);
+}
+
+// The background's plain copy, shared like the pictures.
+struct BandedCopy {
+    const Raster* from;
+    Raster* to;
+    int32_t bandRows;
+};
+
+void CopyBand(void* context, int32_t band) {
+    const BandedCopy& c = *static_cast<const BandedCopy*>(context);
+    const int32_t endRow = std::min((band + 1) * c.bandRows, c.to->Height());
+    for (int32_t row = band * c.bandRows; row < endRow; ++row)
+        std::memcpy(c.to->Row(row), c.from->Row(row), static_cast<size_t>(c.to->RowBytes()));
+}
+
+// ScaleInto with border 0; a copy between rasters of one size and depth is
+// shared among the threads.
+void LayBackground(const Raster& background, Raster& target) {
+    if (BandThreads() > 1 && background.Header() && target.Header() &&
+        background.Width() == target.Width() && background.Height() == target.Height() &&
+        background.Depth() == target.Depth() && background.RowBytes() == target.RowBytes()) {
+        const int32_t bands = BandCount(target);
+        BandedCopy copy = {&background, &target, (target.Height() + bands - 1) / bands};
+        RunBands(CopyBand, &copy, bands);
+        return;
+    }
+    background.ScaleInto(&target, 0, 0);
+}
+
 void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset,
                   int32_t fieldCode, bool fromStageCache) {
     const int32_t count = std::min(std::max(show.pictureCount, 0), static_cast<int32_t>(SlotCount));
@@ -51,7 +84,7 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
     }
     const int32_t threads = BandThreads();
     BandedPictures banded = {&show, &target, states, 0, 0, fieldCode, stageWidth, stageHeight, 0};
-    const int32_t bands = std::min(std::max(target.Height(), 1), threads * BandsPerThread);
+    const int32_t bands = BandCount(target);
     banded.bandRows = (target.Height() + bands - 1) / bands;
     // Runs of pictures whose brushes read only their own pixels are drawn in
     // bands; a blur or pixelate picture is drawn whole, after every picture
@@ -85,7 +118,7 @@ bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopFi
                   Raster& target) {
     if (show.backgroundSource == BackgroundFromHost) {
         if (!show.fastDisplay && fetchHostFrame) fetchHostFrame(currentFrame, show.backgroundRaster);
-        show.backgroundRaster.ScaleInto(&target, 0, 0);
+        LayBackground(show.backgroundRaster, target);
     }
     const int32_t swap = show.fieldSwap ? 1 : 0;
     if (fieldType == FieldTypeBoth) {
