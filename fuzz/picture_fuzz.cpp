@@ -2,7 +2,7 @@
 // bytes, and a picture read converts into a slot image.
 #include "fuzz/picture_input.h"
 #include "imaging/jpeg_library.h"
-#include "show/picture_loader.h"
+#include "imaging/slot_image.h"
 
 namespace {
 

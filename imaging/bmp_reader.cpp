@@ -18,7 +18,7 @@ struct BmpHeader {
     uint32_t infoSize;
     int32_t width;
     int32_t height;
-    int32_t bitCount;
+    int32_t depth;  // bits per pixel
     uint32_t compression;
 };
 
@@ -29,7 +29,7 @@ BmpHeader decode(const BmpHeaderBytes& b) {
     h.infoSize = ReadUnsigned(b.info.infoSize, 4, false);
     h.width = ReadInt(b.info.width, 4, false);
     h.height = ReadInt(b.info.height, 4, false);
-    h.bitCount = ReadInt(b.info.bitCount, 2, false);
+    h.depth = ReadInt(b.info.bitCount, 2, false);
     h.compression = ReadUnsigned(b.info.compression, 4, false);
     return h;
 }
@@ -38,10 +38,13 @@ BmpHeader decode(const BmpHeaderBytes& b) {
 PictureReadResult check(const BmpHeader& h, uint32_t fileLength) {
     if (h.compression != 0) return PictureCompressed;
     if (h.width > MaxRasterSide || h.height > MaxRasterSide) return PictureTooLarge;
-    if (h.bitCount < 8) return PictureTooFewColours;
+    if (h.depth < 8) return PictureTooFewColours;
     // The palette follows the info header; the pixels lie inside the file.
     if (h.infoSize < kInfoHeaderBytes || h.offBits < kFileHeaderBytes + kInfoHeaderBytes ||
         h.offBits > fileLength || !RangeInside(kFileHeaderBytes, h.infoSize, h.offBits))
+        return PictureUnreadable;
+    if (!FileHoldsPixels(fileLength, int64_t(RasterRowBytes(h.depth, h.width)) * h.height, h.width,
+                         h.height, h.depth))
         return PictureUnreadable;
     return PictureRead;
 }
@@ -49,16 +52,10 @@ PictureReadResult check(const BmpHeader& h, uint32_t fileLength) {
 }  // namespace
 
 PictureReadResult ReadBmp(Raster& raster, FileStream& stream) {
-    BmpHeaderBytes bytes;
-    uint32_t fileLength = 0;
-    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    BmpHeader h;
+    // A negative (top-down) height is refused by the raster.
+    const PictureReadResult verdict = ReadHeaderIntoRaster(raster, stream, h, decode, check);
     if (verdict != PictureRead) return verdict;
-    const BmpHeader h = decode(bytes);
-    verdict = check(h, fileLength);
-    if (verdict != PictureRead) return verdict;
-
-    // A negative (top-down) height is refused here too.
-    if (!raster.Create(h.width, h.height, h.bitCount)) return PictureNoMemory;
 
     if (raster.Palette()) {
         // Headers longer than 40 bytes (V4, V5) come before the palette.

@@ -226,10 +226,14 @@ PictureReadResult ReadPhotoshop(Raster& raster, FileStream& stream) {
     verdict = check(image);
     if (verdict == PictureRead) verdict = readSections(stream, colourData, image);
     if (verdict != PictureRead) return verdict;
-
+    const int32_t width = static_cast<int32_t>(image.width), height = static_cast<int32_t>(image.height);
     const int32_t depth = image.channels >= 4 ? 32 : 24;
-    if (!raster.Create(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), depth))
-        return PictureNoMemory;
+    // Raw channels lie one after the other, each row of whole bytes.
+    const int64_t rowBytes = (int64_t(image.width) * image.bitsPerChannel + 7) / 8;
+    if (image.compression == kRaw &&
+        !FileHoldsPixels(fileLength, rowBytes * image.height * image.channels, width, height, depth))
+        return PictureUnreadable;
+    if (!raster.Create(width, height, depth)) return PictureNoMemory;
     // A bitmap-mode picture stays as created: black.
     if (image.mode == BitmapMode) return PictureRead;
     return readChannels(raster, stream, image, colourData.Bytes(), fileLength);

@@ -1,4 +1,4 @@
-// ReadPictureHeader: the start the fixed-header readers share.
+// The checks the readers share: their start, and whether a file can hold its pixels.
 #include "base/file_stream.h"
 #include "imaging/picture_readers.h"
 
@@ -10,4 +10,12 @@ PictureReadResult ReadPictureHeader(const Raster& raster, FileStream& stream, vo
         return PictureUnreadable;
     fileLength = static_cast<uint32_t>(length);
     return PictureRead;
+}
+
+bool FileHoldsPixels(uint32_t fileLength, int64_t pixelBytes, int32_t width, int32_t height,
+                     int32_t depth) {
+    if (2 * static_cast<int64_t>(fileLength) >= pixelBytes) return true;
+    // Sizes the raster refuses on its own are left to it.
+    if (width <= 0 || height <= 0 || depth <= 0) return true;
+    return int64_t(RasterRowBytes(depth, width)) * height <= MaxShortFileRasterBytes;
 }

@@ -2,6 +2,7 @@
 #include "imaging/raster.h"
 
 #include "base/file_stream.h"
+#include "imaging/alternative_folder.h"
 #include "imaging/picture_readers.h"
 
 #include <cstring>
@@ -28,9 +29,11 @@ const Signature kSignatures[] = {
     {6, "JFIF", 4, ReadJpeg},
 };
 
-// JPEG files without a JFIF marker are known by their name.
+// JPEG files without a JFIF marker are known by their name; the folders
+// above it say nothing of the file.
 bool jpegName(const char* path) {
-    return std::strstr(path, ".jp") != nullptr || std::strstr(path, ".JP") != nullptr;
+    const char* name = PictureFileName(path);
+    return std::strstr(name, ".jp") != nullptr || std::strstr(name, ".JP") != nullptr;
 }
 
 PictureReader readerFor(const uint8_t* first, const char* path) {

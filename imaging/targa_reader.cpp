@@ -18,7 +18,7 @@ struct TargaHeader {
     uint32_t mapBytes;
     int32_t width;
     int32_t height;
-    int32_t bitsPerPixel;
+    int32_t depth;  // bits per pixel
     uint8_t descriptor;
 };
 
@@ -29,18 +29,21 @@ TargaHeader decode(const TargaHeaderBytes& b) {
     h.mapBytes = ReadUnsigned(b.mapLength, 2, false) * b.mapEntryBits / 8;
     h.width = ReadInt(b.width, 2, false);
     h.height = ReadInt(b.height, 2, false);
-    h.bitsPerPixel = b.bitsPerPixel;
+    h.depth = b.bitsPerPixel;
     h.descriptor = b.descriptor;
     return h;
 }
 
 PictureReadResult check(const TargaHeader& h, uint32_t fileLength) {
-    if (h.bitsPerPixel < 8 || h.bitsPerPixel > 32 || h.width == 0 || h.height == 0)
+    if (h.depth < 8 || h.depth > 32 || h.width == 0 || h.height == 0)
         return PictureUnreadable;
     if (h.imageType > kLastUncompressedType) return PictureCompressed;
     if (h.width > MaxRasterSide || h.height > MaxRasterSide) return PictureTooLarge;
     // The ID field and the colour map must lie inside the file.
     if (!RangeInside(sizeof(TargaHeaderBytes), h.idLength + h.mapBytes, fileLength))
+        return PictureUnreadable;
+    if (!FileHoldsPixels(fileLength, int64_t(h.width) * h.depth / 8 * h.height, h.width, h.height,
+                         h.depth))
         return PictureUnreadable;
     return PictureRead;
 }
@@ -48,20 +51,14 @@ PictureReadResult check(const TargaHeader& h, uint32_t fileLength) {
 }  // namespace
 
 PictureReadResult ReadTarga(Raster& raster, FileStream& stream) {
-    TargaHeaderBytes bytes;
-    uint32_t fileLength = 0;
-    PictureReadResult verdict = ReadPictureHeader(raster, stream, &bytes, sizeof bytes, fileLength);
+    TargaHeader h;
+    const PictureReadResult verdict = ReadHeaderIntoRaster(raster, stream, h, decode, check);
     if (verdict != PictureRead) return verdict;
-    const TargaHeader h = decode(bytes);
-    verdict = check(h, fileLength);
-    if (verdict != PictureRead) return verdict;
-
-    if (!raster.Create(h.width, h.height, h.bitsPerPixel)) return PictureNoMemory;
 
     // Colour-mapped files are shown through the raster's grey palette.
     if (!stream.Seek(static_cast<int32_t>(h.idLength + h.mapBytes), SeekCurrent))
         return PictureUnreadable;
-    const int32_t rowLength = h.width * h.bitsPerPixel / 8;
+    const int32_t rowLength = h.width * h.depth / 8;
     for (int32_t i = 0; i < h.height; ++i) {
         std::memset(raster.Row(i), 0, rowLength);
         stream.Read(raster.Row(i), rowLength);

@@ -190,9 +190,14 @@ PictureReadResult ReadTiff(Raster& raster, FileStream& stream) {
         if (verdict == PictureRead) verdict = check(image);
         if (verdict != PictureRead) return verdict;
     }
-    if (!raster.Create(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height),
-                       static_cast<int32_t>(8 * image.samples)))
-        return PictureNoMemory;
+    const int32_t fileLength = stream.Length();
+    const int32_t width = static_cast<int32_t>(image.width), height = static_cast<int32_t>(image.height);
+    const int32_t depth = static_cast<int32_t>(8 * image.samples);
+    if (fileLength < 0 || !FileHoldsPixels(static_cast<uint32_t>(fileLength),
+                                           int64_t(image.width) * image.samples * image.height, width,
+                                           height, depth))
+        return PictureUnreadable;
+    if (!raster.Create(width, height, depth)) return PictureNoMemory;
     readStrips(raster, stream, image, big);
     // File rows are red-green-blue and top first.
     raster.SwapRedBlue();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 struct Rect;
 
@@ -59,6 +60,10 @@ char PlatformPathSeparator();
 // Replaces `target` by `source` only once `source` is complete; false leaves
 // the old target as it was.
 bool PlatformReplaceFile(const char* source, const char* target);
+
+// Writes what the open file holds through to the disk (FlushFileBuffers,
+// fsync), so that a replace never puts an unwritten file in the target's place.
+bool PlatformFlushToDisk(std::FILE* file);
 
 // Test hooks: every message reaches the hook before it is shown; beeps are counted.
 typedef void (*PlatformMessageHook)(const char* text, int32_t number);

@@ -5,6 +5,8 @@
 #include "editor/shell/window_registry.h"
 #include "platform/platform.h"
 #include "platform/win32/module_handle.h"
+#include "plugin/render_entry.h"
+#include "show/editor_links.h"
 #include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
@@ -12,14 +14,21 @@
 #include <cstdio>
 #include <new>
 
-int32_t iconId = 0;
 Raster* outputRaster = nullptr;
 
-int32_t InitialiseLibrary(void* module, const char* name, int32_t icon) {
+// Every hook through which lower layers call up is set here and cleared in
+// ShutDownLibrary. The host memory service is the one upward call made by
+// linking instead (plugin/host_memory.cpp).
+int32_t InitialiseLibrary(void* module, const char* name) {
     moduleHandle = static_cast<HINSTANCE>(module);
-    iconId = icon;
+    deleteEditorFonts();
     createEditorFonts();
+    // The core's message boxes and cursors are the editor's.
     installPlatformRoutes();
+    // The frame renderer puts the host's video behind the pictures.
+    fetchHostFrame = FetchHostFrame;
+    // The editor's windows fill in their links while they exist.
+    editorLinks = EditorLinks();
     std::snprintf(effectName, sizeof effectName, "%.63s", name ? name : "");
     windowRegistry.clear();
     FindDataFolder();
@@ -31,6 +40,20 @@ int32_t InitialiseLibrary(void* module, const char* name, int32_t icon) {
 void EnsureShow() {
     if (theShow != nullptr) return;
     windowsSixOrLater = PlatformWindowsMajorVersion() >= 6;
-    InitialiseLibrary(moduleHandle, "Quorvantile", 1001);
+    InitialiseLibrary(moduleHandle, "Quorvantile");
     theShow = new (std::nothrow) Show();
+}
+
+void ShutDownLibrary() {
+    StopFrameWorkers();
+    if (theShow == nullptr) return;
+    delete theShow;
+    deleteEditorFonts();
+    SaveSettings();
+    theShow = nullptr;
+    delete outputRaster;
+    outputRaster = nullptr;
+    editorLinks = EditorLinks();
+    fetchHostFrame = nullptr;
+    removePlatformRoutes();
 }

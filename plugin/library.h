@@ -1,14 +1,18 @@
-// Library-wide start-up and the state that outlives single host calls.
+// Library-wide start-up and shut-down, and the state that outlives single host calls.
 #pragma once
 
 #include "imaging/raster.h"
 
 #include <cstdint>
 
-extern int32_t iconId;
 // The render entry's frame buffer; created on the first render.
 extern Raster* outputRaster;
 
-int32_t InitialiseLibrary(void* module, const char* name, int32_t icon);
+// Starts the library and wires every call the layers below make upward.
+// Safe to repeat: what an earlier start made is replaced, not leaked.
+int32_t InitialiseLibrary(void* module, const char* name);
 // Creates the one Show when it does not exist (the entry points retry on every call).
 void EnsureShow();
+// Frees the show and what start-up made, saves the settings and unhooks the
+// upward calls; nothing when the library is not started.
+void ShutDownLibrary();

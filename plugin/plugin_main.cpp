@@ -1,10 +1,8 @@
 // The library's exports and its process-attach hook.
-#include "editor/shell/fonts.h"
 #include "platform/platform.h"
 #include "platform/win32/module_handle.h"
 #include "plugin/effect_model.h"
 #include "plugin/library.h"
-#include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
 
@@ -19,21 +17,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 extern "C" int32_t avxStartUp_v1() {
     windowsSixOrLater = PlatformWindowsMajorVersion() >= 6;
-    InitialiseLibrary(moduleHandle, "Quorvantile", 1001);
+    InitialiseLibrary(moduleHandle, "Quorvantile");
     theShow = new (std::nothrow) Show();
     return 1;
 }
 
-extern "C" void avxShutDown_v1() {
-    StopFrameWorkers();
-    if (theShow == nullptr) return;
-    delete theShow;
-    deleteEditorFonts();
-    SaveSettings();
-    theShow = nullptr;
-    delete outputRaster;
-    outputRaster = nullptr;
-}
+extern "C" void avxShutDown_v1() { ShutDownLibrary(); }
 
 extern "C" avxModel_v1* avxNewModel_v1() {
     return new (std::nothrow) EffectModel();

@@ -17,10 +17,6 @@ avxImage* alternateFrameImage = nullptr;
 
 namespace {
 
-// The imaging core reaches the host's video only through this hook, set
-// before any host call can arrive.
-const bool hostFrameHooked = (fetchHostFrame = FetchHostFrame, true);
-
 // Alternate frames exist from host library 1.5 on.
 const int32_t AlternateFrameVersion = 15;
 
@@ -59,7 +55,6 @@ int32_t NotAborted(avxInstance_v1* instance) { return instance->Aborted() ? 0 : 
 }  // namespace
 
 int32_t RenderFrame(avxInstance_v1* instance, const avxBounds* bounds) {
-    (void)hostFrameHooked;
     if (instance == nullptr) return 0;
     editorActive = 0;
     int32_t notTop = instance->IsTopField() ? 0 : 1;

@@ -43,19 +43,6 @@ size_t nameLength(const char* path, size_t capacity) {
 
 }  // namespace
 
-bool MakeSlotImage(const Raster& source, Raster& image, bool feather, bool videoSafe) {
-    if (!image.Create(source.Width(), source.Height(), 32)) return false;
-    source.ScaleInto(&image, 0, 0);
-    if (source.Depth() < 32) image.SetAlpha(255);
-    image.SetEdgeAlpha(0);
-    if (feather) {
-        image.FeatherAlpha();
-        image.FeatherAlpha();
-    }
-    if (videoSafe) image.MakeVideoSafe();
-    return true;
-}
-
 int32_t LoadPicture(Show& show, const FileSpec& picture, int32_t slot) {
     if (nameLength(picture.path, sizeof picture.path) < 3) return 0;
     // A slot outside the show is ignored like any invalid slot.

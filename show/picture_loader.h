@@ -3,6 +3,7 @@
 
 #include "base/file_spec.h"
 #include "imaging/raster.h"
+#include "imaging/slot_image.h"
 
 #include <cstdint>
 
@@ -12,8 +13,3 @@ struct Show;
 // the slot's raster cannot be created; `slot` itself (-1 for a new picture)
 // when the file cannot be loaded.
 int32_t LoadPicture(Show& show, const FileSpec& picture, int32_t slot);
-
-// The 32-bit slot image of a picture read into `source`: opaque unless the
-// picture has its own alpha, a transparent outer ring, optionally feathered
-// and squeezed into video-safe colours. False when `image` cannot be created.
-bool MakeSlotImage(const Raster& source, Raster& image, bool feather, bool videoSafe);

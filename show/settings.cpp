@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "show/safe_save.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,12 @@ char* findKey(const char* key) {
         if (line != nullptr) ++line;
     }
     return nullptr;
+}
+
+// Text that does not name the effect is replaced by its bare section line.
+void keepSectionLine() {
+    if (std::strstr(settingsText, effectName) == nullptr)
+        std::snprintf(settingsText, sizeof settingsText, "[%s]\r\n", effectName);
 }
 
 void copyCut(char* dest, const char* text, size_t length, int32_t capacity) {
@@ -65,21 +72,28 @@ void SetSettingsText(const char* bytes, uint32_t size) {
     std::memset(settingsText, 0, sizeof settingsText);
     uint32_t n = size < static_cast<uint32_t>(kMaxText) ? size : kMaxText;
     if (bytes != nullptr) std::memcpy(settingsText, bytes, n);
-    if (std::strstr(settingsText, effectName) == nullptr)
-        std::snprintf(settingsText, sizeof settingsText, "[%s]\r\n", effectName);
+    keepSectionLine();
 }
 
 void LoadSettings() {
     char path[SettingsPathSize];
     SettingsPath(path);
+    errno = 0;
+    std::FILE* f = std::fopen(path, "rb");
     char bytes[SettingsTextSize];
     uint32_t n = 0;
-    std::FILE* f = std::fopen(path, "rb");
+    bool read = f != nullptr;
     if (f != nullptr) {
         n = static_cast<uint32_t>(std::fread(bytes, 1, sizeof bytes, f));
+        read = !std::ferror(f);
         std::fclose(f);
     }
-    SetSettingsText(bytes, n);
+    // No file yet is no settings yet; a file that is there but cannot be
+    // opened or read (locked, not a file) leaves the session's text as it was.
+    if (read || (f == nullptr && errno == ENOENT))
+        SetSettingsText(bytes, n);
+    else
+        keepSectionLine();
 }
 
 bool SaveSettings() {

@@ -68,11 +68,21 @@ void readKey(const uint8_t* p, bool reversed, KeyFrame& key) {
     key.tag54 = read16(p + 54, reversed);
 }
 
-// A file reference is carried byte for byte; a path without its NUL within
-// the 256 bytes is cut at the last one, so no reader runs past it.
+// A file reference is carried byte for byte; only a path without any NUL in
+// its 256 bytes gets one at the last, so no reader runs past it.
 void readFileSpec(const uint8_t* p, FileSpec& fileRef) {
     std::memcpy(&fileRef, p, sizeof fileRef);
-    fileRef.path[sizeof fileRef.path - 1] = '\0';
+    if (std::memchr(fileRef.path, '\0', sizeof fileRef.path) == nullptr)
+        fileRef.path[sizeof fileRef.path - 1] = '\0';
+}
+
+// The look a record gives its slot, whatever follows it.
+void readRecordLook(const uint8_t* record, bool reversed, Show& show, int32_t slot) {
+    show.brushes[slot] = readSigned32(record + RecordBrushOffset, reversed);
+    show.tintColours[slot] = readSigned32(record + RecordTintOffset, reversed);
+    show.reservedA[slot] = readSigned32(record + RecordReservedAOffset, reversed);
+    show.reservedB[slot] = readSigned32(record + RecordReservedBOffset, reversed);
+    show.locks[slot] = record[RecordLockOffset];
 }
 
 int32_t storedPictureCount(const Show& show) {
@@ -169,8 +179,6 @@ int32_t Deserialise(Show& show, const void* buffer, int32_t size, bool refresh) 
     bool reversed = magic == StoredMagicReversed;
     int32_t length = readSigned32(in + StoredLengthOffset, reversed);
     if (length < 0) length = 0;
-    // Records are read within the bytes that are both claimed and present.
-    int32_t end = length < size ? length : size;
 
     show.pictureCount = 0;
     readFileSpec(in + StoredBackgroundOffset, show.backgroundFile);
@@ -180,18 +188,22 @@ int32_t Deserialise(Show& show, const void* buffer, int32_t size, bool refresh) 
     bool soundTrackFound = false;
     int32_t p = StoredHeaderSize;
     // A record is read while more than 326 - 4 bytes of the length remain
-    // past its start.
+    // past its start; once begun it is read whole, within the bytes given,
+    // even where it runs past the length.
     for (int32_t i = 0; i < SlotCount && length - p > 326; ++i) {
-        if (end - p < StoredRecordHeadSize) break;
+        if (size - p < StoredRecordHeadSize) break;
         const uint8_t* record = in + p;
         int32_t n = readSigned32(record + RecordKeyCountOffset, reversed);
         if (n == 0) {
+            // A sound track in a picture's place still sets that slot's look.
+            readRecordLook(record, reversed, show, i);
+            show.files[i].path[0] = '\0';
             readFileSpec(record, show.soundTrack);
             soundTrackFound = true;
             break;
         }
         if (n < 0) break;
-        int32_t keysPresent = (end - p - StoredRecordHeadSize) / StoredKeySize;
+        int32_t keysPresent = (size - p - StoredRecordHeadSize) / StoredKeySize;
         bool whole = n <= keysPresent;
         // Slots 30 and 31 can hold no counted picture; their records are passed over.
         if (i < MaxPictures) {
@@ -201,11 +213,7 @@ int32_t Deserialise(Show& show, const void* buffer, int32_t size, bool refresh) 
             FileSpec file;
             readFileSpec(record, file);
             show.files[i] = file;
-            show.brushes[i] = readSigned32(record + RecordBrushOffset, reversed);
-            show.tintColours[i] = readSigned32(record + RecordTintOffset, reversed);
-            show.reservedA[i] = readSigned32(record + RecordReservedAOffset, reversed);
-            show.reservedB[i] = readSigned32(record + RecordReservedBOffset, reversed);
-            show.locks[i] = record[RecordLockOffset];
+            readRecordLook(record, reversed, show, i);
             show.keyCounts[i] = 0;
             reloadRecordPicture(show, file, i);
             const uint8_t* key = record + StoredRecordHeadSize;
@@ -220,7 +228,7 @@ int32_t Deserialise(Show& show, const void* buffer, int32_t size, bool refresh) 
     // The sound-track record as Serialise writes it: a file reference and a
     // zero word, the last thing before the length's tail.
     if (!soundTrackFound && length - p == StoredSoundTrackSize + StoredLengthTail &&
-        end - p >= StoredSoundTrackSize && read32(in + p + sizeof(FileSpec), false) == 0) {
+        size - p >= StoredSoundTrackSize && read32(in + p + sizeof(FileSpec), false) == 0) {
         readFileSpec(in + p, show.soundTrack);
         soundTrackFound = true;
     }

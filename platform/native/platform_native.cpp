@@ -114,4 +114,8 @@ bool PlatformReplaceFile(const char* source, const char* target) {
     return std::rename(source, target) == 0;
 }
 
+bool PlatformFlushToDisk(std::FILE* file) {
+    return file != nullptr && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
 char PlatformPathSeparator() { return '/'; }

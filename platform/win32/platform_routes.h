@@ -3,10 +3,11 @@
 // editor). Until then messages reach only the test hook and the cursor stays.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 
 typedef void (*EditorMessageBoxRoute)(const char* text, int32_t number);
-// Takes the editor's cursor codes: 1 the arrow, 11 the hourglass.
-typedef void (*EditorCursorRoute)(int32_t code);
+typedef void (*EditorCursorRoute)(CursorShape shape);
 
 void PlatformRouteToEditor(EditorMessageBoxRoute messageBox, EditorCursorRoute setCursor);

@@ -6,6 +6,10 @@
 #include "platform/win32/module_handle.h"
 #include "platform/win32/platform_routes.h"
 
+#include <io.h>
+
+#include <cstdio>
+
 
 // The program's own module until the plug-in's attach hook names the DLL.
 HINSTANCE moduleHandle = GetModuleHandleA(nullptr);
@@ -15,8 +19,6 @@ PlatformMessageHook messageHook = nullptr;
 uint32_t beeps = 0;
 EditorMessageBoxRoute editorMessageBox = nullptr;
 EditorCursorRoute editorCursor = nullptr;
-const int32_t kEditorArrowCursor = 1;
-const int32_t kEditorWaitCursor = 11;
 }  // namespace
 
 void PlatformRouteToEditor(EditorMessageBoxRoute messageBox, EditorCursorRoute setCursor) {
@@ -34,7 +36,7 @@ void PlatformMessageBox(const char* text, int32_t number) {
 }
 
 void PlatformSetCursor(CursorShape shape) {
-    if (editorCursor) editorCursor(shape == CursorWait ? kEditorWaitCursor : kEditorArrowCursor);
+    if (editorCursor) editorCursor(shape);
 }
 
 void PlatformBeep() {
@@ -127,6 +129,12 @@ void PlatformFreeLibrary(void* library) {
 
 bool PlatformReplaceFile(const char* source, const char* target) {
     return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool PlatformFlushToDisk(std::FILE* file) {
+    if (file == nullptr || std::fflush(file) != 0) return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
 
 char PlatformPathSeparator() { return '\\'; }

@@ -1,6 +1,7 @@
 // A short file that claims a large picture costs the raster of that picture
 // and the readers' small buffers, never working buffers sized by the claim.
 #include "host/avx/avx_host.h"
+#include "imaging/picture_readers.h"
 #include "imaging/raster.h"
 #include "tests/imaging/picture_fixtures.h"
 
@@ -45,6 +46,19 @@ Bytes photoshopHeader(uint32_t channels, uint32_t bits, uint32_t compression) {
     return f;
 }
 
+// A baseline TIFF of side x side RGB whose one strip starts at byte 100.
+Bytes tiffHeader(uint32_t side) {
+    Bytes tif;
+    tif.text("II").le(42, 2).le(8, 4).le(5, 2);
+    tif.le(256, 2).le(3, 2).le(1, 4).le(side, 4);
+    tif.le(257, 2).le(3, 2).le(1, 4).le(side, 4);
+    tif.le(259, 2).le(3, 2).le(1, 4).le(1, 4);
+    tif.le(273, 2).le(4, 2).le(1, 4).le(100, 4);
+    tif.le(277, 2).le(3, 2).le(1, 4).le(3, 4);
+    tif.le(0, 4).fill(100 - 74, 0);
+    return tif;
+}
+
 struct ShortFile {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -76,14 +90,8 @@ std::vector<ShortFile> shortFiles() {
     tga.u8(0).u8(0).u8(2).fill(5, 0).le(0, 2).le(0, 2).le(kSide, 2).le(kSide, 2).u8(32).u8(0).fill(64, 0x44);
     files.push_back({"big.tga", tga.b, 32, PictureRead});
 
-    Bytes tif;
-    tif.text("II").le(42, 2).le(8, 4).le(5, 2);
-    tif.le(256, 2).le(3, 2).le(1, 4).le(kSide, 4);
-    tif.le(257, 2).le(3, 2).le(1, 4).le(kSide, 4);
-    tif.le(259, 2).le(3, 2).le(1, 4).le(1, 4);
-    tif.le(273, 2).le(4, 2).le(1, 4).le(100, 4);
-    tif.le(277, 2).le(3, 2).le(1, 4).le(3, 4);
-    tif.le(0, 4).fill(100 - 74, 0).fill(64, 0x55);
+    Bytes tif = tiffHeader(kSide);
+    tif.fill(64, 0x55);
     files.push_back({"big.tif", tif.b, 24, PictureRead});
     return files;
 }
@@ -137,6 +145,84 @@ TEST(ReaderAllocation, PhotoshopSamplesPastTheFilesEndReadAsZero) {
         EXPECT_EQ(inRun.g, 0x20) << y;
         EXPECT_EQ(inRun.b, 0x10) << y;
         EXPECT_EQ(pastRun.r, 0) << y;
+    }
+}
+
+// Pictures of 8192 x 8192 from files of a few bytes: refused before their
+// raster is made; smaller pictures still load from short files (above).
+const uint32_t kHugeSide = 8192;
+
+struct Claim {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Claim> claims() {
+    std::vector<Claim> files;
+    Bytes tga;  // the header alone
+    tga.u8(0).u8(0).u8(2).fill(5, 0).le(0, 2).le(0, 2).le(kHugeSide, 2).le(kHugeSide, 2).u8(32).u8(0);
+    files.push_back({"claim.tga", tga.b});
+
+    Bytes bmp;
+    bmp.text("BM").le(54 + 1000, 4).le(0, 4).le(54, 4).le(40, 4).le(kHugeSide, 4).le(kHugeSide, 4).le(1, 2).le(24, 2);
+    bmp.fill(24, 0).fill(1000, 0x33);
+    files.push_back({"claim.bmp", bmp.b});
+
+    Bytes tif = tiffHeader(kHugeSide);
+    tif.fill(1000, 0x55);
+    files.push_back({"claim.tif", tif.b});
+
+    Bytes psd;
+    psd.text("8BPS").be(1, 2).fill(6, 0).be(3, 2).be(kHugeSide, 4).be(kHugeSide, 4).be(8, 2).be(3, 2);
+    psd.be(0, 4).be(0, 4).be(0, 4).be(0, 2).fill(1000, 0x66);
+    files.push_back({"claim.psd", psd.b});
+    return files;
+}
+
+TEST(PictureShortFile, ClaimingFarMoreThanTheFileHoldsIsRefusedUnmade) {
+    for (const Claim& file : claims()) {
+        SCOPED_TRACE(file.name);
+        const std::string path = ScratchPath(file.name);
+        ASSERT_TRUE(WriteWholeFile(path, file.bytes));
+        Raster raster;
+        avxHostMemoryStats before;
+        avxHostGetMemoryStats(&before);
+        // Room for the readers' small buffers, none for the claimed raster.
+        avxHostSetMemoryLimit(before.liveBytes + (1u << 20));
+        const int32_t code = ReadPicture(path, raster);
+        avxHostSetMemoryLimit(0);
+        avxHostMemoryStats after;
+        avxHostGetMemoryStats(&after);
+        EXPECT_EQ(code, PictureUnreadable);
+        EXPECT_EQ(after.failedAllocs, before.failedAllocs) << "a raster was asked for";
+        EXPECT_EQ(raster.Width(), 16);
+        EXPECT_EQ(raster.Height(), 16);
+    }
+}
+
+TEST(PictureShortFile, TheRuleAtItsEdges) {
+    const int64_t big = int64_t(kHugeSide) * kHugeSide * 4;  // 256 MiB of 32-bit pixels
+    struct Case {
+        uint32_t fileLength;
+        int64_t pixelBytes;
+        int32_t width, height, depth;
+        bool holds;
+    } cases[] = {
+        {18, big, 8192, 8192, 32, false},
+        {static_cast<uint32_t>(big / 2), big, 8192, 8192, 32, true},  // half is enough
+        {static_cast<uint32_t>(big / 2 - 1), big, 8192, 8192, 32, false},
+        // Rasters of up to 64 MiB load from any file, as they always did.
+        {18, int64_t(4096) * 4096 * 4, 4096, 4096, 32, true},
+        {18, int64_t(4097) * 4096 * 4, 4097, 4096, 32, false},
+        {60, 32 * 32 * 3, 32, 32, 24, true},
+        // Sizes the raster refuses itself are left to it.
+        {18, big, -8192, 8192, 32, true},
+        {18, 0, 8192, 0, 32, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileLength);
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(FileHoldsPixels(c.fileLength, c.pixelBytes, c.width, c.height, c.depth), c.holds);
     }
 }
 

@@ -59,15 +59,71 @@ TEST(SafeSave, AFolderThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_FALSE(SaveFileAtomically("", "x", 1));
 }
 
+// What a save cut short left beside its target is written over by the next
+// save of that target, which leaves the target alone.
+TEST(SafeSave, TheNextSaveReplacesALeftoverTemporary) {
+    std::string path = tempFolder() + "/qv-safe-leftover.bin";
+    std::string leftover = path + ".tmp";
+    writeAll(path, "old content");
+    writeAll(leftover, "half a save");
+    ASSERT_TRUE(SaveFileAtomically(path.c_str(), "new content", 11));
+    EXPECT_EQ(readAll(path), "new content");
+    EXPECT_EQ(readAll(leftover), "<missing>");
+    std::remove(path.c_str());
+    std::remove(leftover.c_str());
+}
+
 #ifndef _WIN32
+// A new folder holding show.qvs with "the previous show"; the show's path.
+std::string previousShow(std::string& folder) {
+    char pattern[] = "/tmp/qv-safe-XXXXXX";
+    folder = mkdtemp(pattern) ? pattern : "";
+    std::string path = folder + "/show.qvs";
+    writeAll(path, "the previous show");
+    return path;
+}
+
+int filesIn(const std::string& folder) {
+    int files = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') ++files;
+        closedir(dir);
+    }
+    return files;
+}
+
+// Saves killed at any moment leave the target and at most one temporary.
+TEST(SafeSave, KilledSavesLeaveAtMostOneTemporary) {
+    std::string folder;
+    const std::string path = previousShow(folder);
+    ASSERT_FALSE(folder.empty());
+    const std::string big(200000, 'b');
+    for (int kill = 0; kill < 40; ++kill) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) SaveFileAtomically(path.c_str(), big.data(), static_cast<uint32_t>(big.size()));
+        }
+        usleep(1000 + 250 * kill);
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    EXPECT_LE(filesIn(folder), 2);
+    const std::string content = readAll(path);
+    EXPECT_TRUE(content == "the previous show" || content == big);
+    ASSERT_TRUE(SaveFileAtomically(path.c_str(), "last", 4));
+    EXPECT_EQ(filesIn(folder), 1);
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+}
+
 // A write that fails half-way (the file-size limit stops it) leaves the
 // previous file as it was and no temporary file beside it.
 TEST(SafeSave, AWriteThatFailsHalfWayKeepsThePreviousFile) {
-    char pattern[] = "/tmp/qv-safe-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string folder = pattern;
-    std::string path = folder + "/show.qvs";
-    writeAll(path, "the previous show");
+    std::string folder;
+    const std::string path = previousShow(folder);
+    ASSERT_FALSE(folder.empty());
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -83,13 +139,7 @@ TEST(SafeSave, AWriteThatFailsHalfWayKeepsThePreviousFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save reported success";
     EXPECT_EQ(readAll(path), "the previous show");
-    int files = 0;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.') ++files;
-        closedir(dir);
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(filesIn(folder), 1);
     std::remove(path.c_str());
     rmdir(folder.c_str());
 }

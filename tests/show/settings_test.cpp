@@ -11,6 +11,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -128,6 +131,25 @@ TEST_F(Settings, LongFileIsReadAsItsFirst1023Characters) {
     LoadSettings();
     EXPECT_EQ(std::strlen(settingsText), 1023u);
     EXPECT_EQ(std::string(settingsText), content.substr(0, 1023));
+}
+
+// A settings file that is there but cannot be read (here a folder in its
+// place) must not cost the session the settings it holds.
+TEST_F(Settings, UnreadableFileLeavesTheTextAsItWas) {
+    LoadSettings();
+    PutSettingInt("Scale", 150);
+#ifdef _WIN32
+    ASSERT_TRUE(CreateDirectoryA(path, nullptr));
+#else
+    ASSERT_EQ(mkdir(path, 0700), 0);
+#endif
+    LoadSettings();
+#ifdef _WIN32
+    RemoveDirectoryA(path);
+#else
+    rmdir(path);
+#endif
+    EXPECT_STREQ(settingsText, "[Quorvantile]\r\nScale=150\r\n");
 }
 
 TEST_F(Settings, SaveWritesTheTextByteForByte) {

@@ -32,7 +32,7 @@ expect_output tif_grey.tif 0 $'result: 0\nwidth: 9\nheight: 6\ndepth: 8'
 expect_output bmp_rle.bmp 1 $'result: 1\nmessage: Can\'t read compressed images'
 expect_output bmp_wide.bmp 1 $'result: 2\nmessage: Images must be smaller than 8192 pixels'
 expect_output src7x5.png 1 $'result: 3\nmessage: Can\'t read image file  [ 3 ]'
-expect_output no-such-file.bmp 1 $'result: 3\nmessage: Can\'t read image file  [ 3 ]'
+expect_output no-such-file.bmp 1 $'result: 3\nmessage: Can\'t open graphics file'
 expect_output bmp4.bmp 1 $'result: 5\nmessage: Images must have 256 colors or more'
 expect_output bmp_topdown.bmp 1 $'result: 6\nmessage: Not enough memory to load image'
 

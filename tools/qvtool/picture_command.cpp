@@ -3,7 +3,7 @@
 #include "imaging/picture_format.h"
 #include "imaging/picture_messages.h"
 #include "imaging/raster.h"
-#include "show/picture_loader.h"
+#include "imaging/slot_image.h"
 #include "tools/qvtool/commands.h"
 
 #include <cstdio>
@@ -64,10 +64,15 @@ int RunPictureCommand(int argc, char** argv) {
     if (!parse(argc, argv, options)) return ToolUsageError;
     FileStream stream;
     Raster raster;
-    const PictureReadResult code =
-        stream.Open(specFor(options.file), FileRead) ? raster.ReadStream(stream) : PictureUnreadable;
+    const bool opened = stream.Open(specFor(options.file), FileRead);
+    const PictureReadResult code = opened ? raster.ReadStream(stream) : PictureUnreadable;
     stream.Close();
     std::printf("result: %ld\n", static_cast<long>(code));
+    if (!opened) {
+        // What LoadFile tells the user of a file it cannot open.
+        std::printf("message: %s\n", CantOpenPictureMessage);
+        return 1;
+    }
     if (code != PictureRead) {
         printMessage(code);
         return 1;
