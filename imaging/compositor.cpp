@@ -179,7 +179,11 @@ template <typename Row>
 void ForEachRow(const Placement& p, Raster& target, Row row) {
     const double halfW = p.pw / 2.0, halfH = p.ph / 2.0;
     double vf = p.vf;
-    for (int32_t y = p.yStart; y < p.yEnd; ++y) {
+    // Frame rows above the band only take their step; none below it is visited.
+    const int32_t yBand = std::max(p.yStart, std::min(p.yEnd, p.bandTop * p.tm));
+    for (int32_t y = p.yStart; y < yBand; ++y) vf += p.vstep;
+    const int32_t yStop = std::min(p.yEnd, p.bandBottom * p.tm);
+    for (int32_t y = yBand; y < yStop; ++y) {
         if (p.rowStep == 2 && y % 2 == p.parity) {
             vf += p.vstep;
             continue;
@@ -187,7 +191,6 @@ void ForEachRow(const Placement& p, Raster& target, Row row) {
         const double vrel = vf - halfH + p.vb;
         vf += p.vstep;
         const int32_t yt = y / p.tm;
-        if (yt < p.bandTop || yt >= p.bandBottom) continue;
         double u = halfW + p.cosT * p.uoff - p.sinT * vrel;
         double v = halfH + p.sinT * p.uoff + p.cosT * vrel;
         if (p.L < 0) {

@@ -462,6 +462,47 @@ TEST(ComposePicture, BlurOnLargeTargetsMatchesTheReference) {
     }
 }
 
+// Drawn band by band, in any cut of the target's rows, a brush that reads
+// no other pixel gives the bytes of one whole call; blur and pixelate say
+// they cannot be cut.
+TEST(ComposePictureRows, BandsTogetherGiveTheWholePicture) {
+    const int32_t brushes[] = {BrushNormal, BrushDarken, BrushLighten, BrushTint, BrushNoColour};
+    const int32_t codes[] = {0, 10, 11, 110, 111};
+    std::mt19937 rng(515);
+    int changed = 0;
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int trial = 0; trial < 200; ++trial) {
+        Raster picture(static_cast<int32_t>(20 + rng() % 60), static_cast<int32_t>(20 + rng() % 60), 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i) picture.Row(y)[i] = static_cast<uint8_t>(rng());
+        const int32_t code = codes[trial % 5];
+        const int32_t dh = code >= 110 ? 60 : 120;
+        Raster whole(160, dh, 32), banded(160, dh, 32);
+        for (int32_t y = 0; y < dh; ++y)
+            for (int32_t i = 0; i < whole.RowBytes(); ++i) whole.Row(y)[i] = static_cast<uint8_t>(rng());
+        whole.CopyPixelsTo(&banded, false);
+        const std::vector<uint8_t> before = bytesOf(whole);
+        const KeyFrame s = placed(uniform(-20, 180), uniform(-20, 140), uniform(10, 200),
+                                  uniform(10, 160), uniform(-180, 180), uniform(0, 100));
+        const int32_t brush = brushes[trial % 5];
+        ComposePicture(picture, whole, s, brush, 0x204080, code, 160, 120);
+        for (int32_t row = -3; row < dh + 3;) {
+            const int32_t end = row + 1 + static_cast<int32_t>(rng() % 30);
+            ComposePictureRows(picture, banded, s, brush, 0x204080, code, 160, 120, row, end);
+            row = end;
+        }
+        ASSERT_EQ(bytesOf(banded), bytesOf(whole)) << "trial " << trial;
+        if (bytesOf(whole) != before) changed++;
+    }
+    EXPECT_GT(changed, 120);
+    EXPECT_TRUE(BrushReadsOtherPixels(BrushBlur));
+    EXPECT_TRUE(BrushReadsOtherPixels(BrushPixelate + 999));
+    EXPECT_FALSE(BrushReadsOtherPixels(BrushNormal));
+    EXPECT_FALSE(BrushReadsOtherPixels(BrushDarken));
+    EXPECT_FALSE(BrushReadsOtherPixels(BrushNoColour));
+    EXPECT_FALSE(BrushReadsOtherPixels(7000));
+}
+
 // States a stored show can hold: nothing is drawn where a value cannot be
 // turned into positions, and nothing outside the rasters is touched (the
 // sanitizer build checks the second half).
