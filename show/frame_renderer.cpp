@@ -37,7 +37,7 @@ void DrawBand(void* context, int32_t band) {
 }
 
 // Bands per thread: enough that threads finishing early find more work.
-const int32_t BandsPerThread = 3;
+const int32_t BandsPerThread = 6;
 
 int32_t BandCount(const Raster& target) {
     return std::min(std::max(target.Height(), 1), BandThreads() * BandsPerThread);
