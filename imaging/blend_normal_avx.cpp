@@ -11,8 +11,12 @@
 
 #include <cstring>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx")
+#endif
 namespace {
 namespace avx {
 
@@ -59,10 +63,18 @@ inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
 void BlendNormalRowAvx(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
     avx::BlendRow(p, u, v, d, count);
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace {
 namespace avx2 {
 
@@ -115,5 +127,9 @@ inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
 void BlendNormalRowAvx2(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
     avx2::BlendRow(p, u, v, d, count);
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
