@@ -80,7 +80,7 @@ void BM_RenderFrameEmptyShow(benchmark::State& state) {
         state.counters["ratio_to_two_copies"] = totalNs / state.iterations() / copiesNs;
     }
     model->DeleteInstance(instance);
-    delete model;
+    model->Destroy(avxFreeObject);
     shutDown();
     FreeLibrary(module);
 }

@@ -27,6 +27,30 @@ im "$work/c7x5.png" -type TrueColor -compress none TGA:"$corpus/targa/rgb24.tga"
 im "$work/a7x5.png" -compress none TGA:"$corpus/targa/rgba32.tga"
 im "$work/g16x12.png" -type Grayscale -compress none TGA:"$corpus/targa/grey8.tga"
 im "$work/c16x12.png" -colors 16 -type Palette -compress none TGA:"$corpus/targa/mapped8.tga"
+im "$work/c16x12.png" -type TrueColor -compress RLE TGA:"$corpus/targa/rle_rgb24.tga"
+im "$work/a7x5.png" -orient TopLeft -compress RLE TGA:"$corpus/targa/rle_rgba32_top_left.tga"
+im "$work/g16x12.png" -type Grayscale -compress RLE TGA:"$corpus/targa/rle_grey8.tga"
+im "$work/c16x12.png" -colors 16 -type Palette -compress RLE TGA:"$corpus/targa/rle_mapped8.tga"
+# ffmpeg writes runs only where they are shorter: a flat picture.
+ffmpeg -loglevel error -y -f lavfi -i color=c=orange:s=16x12 -frames:v 1 -pix_fmt bgra "$corpus/targa/rle_rgba32_ffmpeg.tga"
+
+fresh png
+png() { local name=$1 src=$2; shift 2; im "$work/$src" "$@" -define png:exclude-chunks=date,time "$corpus/png/$name"; }
+png grey1.png g16x12.png -threshold 50% -depth 1 -define png:color-type=0 -define png:bit-depth=1
+png grey8_adam7.png g16x12.png -depth 8 -define png:color-type=0 -interlace PNG
+png grey16.png g16x12.png -depth 16 -define png:color-type=0 -define png:bit-depth=16
+png grey8_trns.png g16x12.png -transparent "$(im "$work/g16x12.png" -format '%[pixel:p{2,2}]' info:)" \
+  -depth 8 -define png:color-type=0
+png rgb8.png c7x5.png -depth 8 -define png:color-type=2
+png rgb16_adam7.png c7x5.png -depth 16 -define png:color-type=2 -define png:bit-depth=16 -interlace PNG
+png rgb8_trns.png c7x5.png -transparent "$(im "$work/c7x5.png" -format '%[pixel:p{2,2}]' info:)" \
+  -depth 8 -define png:color-type=2
+png palette4.png c16x12.png -colors 12 -define png:color-type=3 -define png:bit-depth=4
+im "$work/a7x5.png" -colors 20 -interlace PNG PNG8:"$corpus/png/palette8_trns_adam7.png"
+png greya8.png a7x5.png -colorspace gray -depth 8 -define png:color-type=4
+png greya16_adam7.png a7x5.png -colorspace gray -depth 16 -define png:color-type=4 -define png:bit-depth=16 -interlace PNG
+png rgba8.png a7x5.png -depth 8 -define png:color-type=6
+png rgba16.png a7x5.png -depth 16 -define png:color-type=6 -define png:bit-depth=16
 
 fresh tiff
 im "$work/c7x5.png" -compress none -define tiff:rows-per-strip=5 TIFF:"$corpus/tiff/rgb_one_strip_le.tif"

@@ -3,6 +3,7 @@
 #include "fuzz/picture_input.h"
 #include "imaging/jpeg_library.h"
 #include "imaging/picture_readers.h"
+#include "imaging/png_reader.h"
 
 #ifndef QV_FUZZ_READER
 #error "QV_FUZZ_READER names the reader under test"

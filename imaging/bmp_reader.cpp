@@ -43,7 +43,9 @@ PictureReadResult check(const BmpHeader& h, uint32_t fileLength) {
     if (h.infoSize < kInfoHeaderBytes || h.offBits < kFileHeaderBytes + kInfoHeaderBytes ||
         h.offBits > fileLength || !RangeInside(kFileHeaderBytes, h.infoSize, h.offBits))
         return PictureUnreadable;
-    if (!FileHoldsPixels(fileLength, int64_t(RasterRowBytes(h.depth, h.width)) * h.height, h.width,
+    // Negative sizes are the raster's to refuse.
+    if (h.width > 0 && h.height > 0 &&
+        !FileHoldsPixels(fileLength, int64_t(RasterRowBytes(h.depth, h.width)) * h.height, h.width,
                          h.height, h.depth))
         return PictureUnreadable;
     return PictureRead;

@@ -4,6 +4,7 @@
 #include "base/file_stream.h"
 #include "imaging/alternative_folder.h"
 #include "imaging/picture_readers.h"
+#include "imaging/png_reader.h"
 
 #include <cstring>
 
@@ -27,6 +28,7 @@ const Signature kSignatures[] = {
     {0, "BM", 2, ReadBmp},
     {0, "MB", 2, ReadBmp},
     {6, "JFIF", 4, ReadJpeg},
+    {0, "\x89PNG\r\n\x1a\n", 8, ReadPng},
 };
 
 // JPEG files without a JFIF marker are known by their name; the folders

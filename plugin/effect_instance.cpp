@@ -3,7 +3,7 @@
 #include "plugin/editor_entry.h"
 #include "plugin/render_entry.h"
 
-EffectInstance::~EffectInstance() {}
+void* EffectInstance::Destroy(uint32_t flags) { return avxDestroyObject(this, flags); }
 
 avxBool EffectInstance::RenderFrame(const avxBounds* bounds) { return ::RenderFrame(this, bounds); }
 

@@ -6,7 +6,7 @@
 
 class EffectInstance : public avxInstance_v1 {
 public:
-    ~EffectInstance() override;
-    avxBool RenderFrame(const avxBounds* bounds) override;
-    avxBool RunEditor(const avxBounds* bounds) override;
+    void* AVX_THISCALL Destroy(uint32_t flags) override;
+    avxBool AVX_THISCALL RenderFrame(const avxBounds* bounds) override;
+    avxBool AVX_THISCALL RunEditor(const avxBounds* bounds) override;
 };

@@ -4,7 +4,7 @@
 
 #include <new>
 
-EffectModel::~EffectModel() {}
+void* EffectModel::Destroy(uint32_t flags) { return avxDestroyObject(this, flags); }
 
 avxBool EffectModel::Describe() {
     SetType(avxPluginTypeEffect);
@@ -24,6 +24,9 @@ avxBool EffectModel::DefineFormats() {
     return 1;
 }
 
-void EffectModel::DeleteInstance(avxInstance_v1* instance) { delete instance; }
+// Through the instance's slot 0, so that the side that made it frees it.
+void EffectModel::DeleteInstance(avxInstance_v1* instance) {
+    if (instance != nullptr) instance->Destroy(avxFreeObject);
+}
 
 avxBool EffectModel::Reserved6() { return 1; }

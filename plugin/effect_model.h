@@ -6,10 +6,10 @@
 
 class EffectModel : public avxModel_v1 {
 public:
-    ~EffectModel() override;
-    avxBool Describe() override;
-    avxInstance_v1* NewInstance() override;
-    avxBool DefineFormats() override;
-    void DeleteInstance(avxInstance_v1* instance) override;
-    avxBool Reserved6() override;
+    void* AVX_THISCALL Destroy(uint32_t flags) override;
+    avxBool AVX_THISCALL Describe() override;
+    avxInstance_v1* AVX_THISCALL NewInstance() override;
+    avxBool AVX_THISCALL DefineFormats() override;
+    void AVX_THISCALL DeleteInstance(avxInstance_v1* instance) override;
+    avxBool AVX_THISCALL Reserved6() override;
 };

@@ -15,15 +15,15 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-extern "C" int32_t avxStartUp_v1() {
+extern "C" int32_t AVX_CDECL avxStartUp_v1() {
     windowsSixOrLater = PlatformWindowsMajorVersion() >= 6;
     InitialiseLibrary(moduleHandle, "Quorvantile");
     theShow = new (std::nothrow) Show();
     return 1;
 }
 
-extern "C" void avxShutDown_v1() { ShutDownLibrary(); }
+extern "C" void AVX_CDECL avxShutDown_v1() { ShutDownLibrary(); }
 
-extern "C" avxModel_v1* avxNewModel_v1() {
+extern "C" avxModel_v1* AVX_CDECL avxNewModel_v1() {
     return new (std::nothrow) EffectModel();
 }

@@ -30,9 +30,20 @@ namespace {
 const int32_t kMaxInstanceData = 16 * 1024 * 1024;
 }
 
-avxInstance_v1::avxInstance_v1() : data_(new (std::nothrow) avxInstanceData()) {}
+namespace {
+uint32_t liveInstances = 0;
+}
 
-avxInstance_v1::~avxInstance_v1() { delete data_; }
+avxInstance_v1::avxInstance_v1() : data_(new (std::nothrow) avxInstanceData()) {
+    liveInstances++;
+}
+
+avxInstance_v1::~avxInstance_v1() {
+    delete data_;
+    liveInstances--;
+}
+
+void* avxInstance_v1::Destroy(uint32_t flags) { return avxDestroyObject(this, flags); }
 
 // The host's own pass-through: the output is the input.
 avxBool avxInstance_v1::RenderFrame(const avxBounds*) {
@@ -167,6 +178,8 @@ void avxHostSetAbortPoll(avxInstance_v1* instance, avxHostAbortPoll poll, void* 
     d->abortContext = context;
     d->abortQueries = 0;
 }
+
+uint32_t avxHostLiveInstances() { return liveInstances; }
 
 uint32_t avxHostAbortQueries(const avxInstance_v1* instance) {
     avxInstanceData* d = avxHostAccess::instance(instance);

@@ -31,9 +31,18 @@ avxBool addPort(int32_t& count, avxHostPort* ports, int32_t index, const char* n
 
 }  // namespace
 
-avxModel_v1::avxModel_v1() : data_(new (std::nothrow) avxModelData()) {}
+namespace {
+uint32_t liveModels = 0;
+}
 
-avxModel_v1::~avxModel_v1() { delete data_; }
+avxModel_v1::avxModel_v1() : data_(new (std::nothrow) avxModelData()) { liveModels++; }
+
+avxModel_v1::~avxModel_v1() {
+    delete data_;
+    liveModels--;
+}
+
+void* avxModel_v1::Destroy(uint32_t flags) { return avxDestroyObject(this, flags); }
 
 avxBool avxModel_v1::Describe() { return 1; }
 
@@ -41,7 +50,9 @@ avxInstance_v1* avxModel_v1::NewInstance() { return new (std::nothrow) avxInstan
 
 avxBool avxModel_v1::DefineFormats() { return 1; }
 
-void avxModel_v1::DeleteInstance(avxInstance_v1* instance) { delete instance; }
+void avxModel_v1::DeleteInstance(avxInstance_v1* instance) {
+    if (instance != nullptr) instance->Destroy(avxFreeObject);
+}
 
 const char* avxModel_v1::GetInitString() { return ""; }
 
@@ -99,3 +110,5 @@ extern "C" void avxHostDescribeModel(const avxModel_v1* model, avxHostModelInfo*
     const avxModelData* data = avxHostAccess::model(model);
     if (data != nullptr) *info = data->info;
 }
+
+extern "C" uint32_t avxHostLiveModels() { return liveModels; }

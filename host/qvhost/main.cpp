@@ -1,6 +1,7 @@
 // qvhost: a stand-in host application. Loads a plug-in as a host does and
 // drives it through the stand-in host library.
 #include "host/avx/avx_host.h"
+#include "host/qvhost/edit_command.h"
 #include "host/qvhost/plugin_loader.h"
 #include "host/qvhost/render_command.h"
 
@@ -36,7 +37,7 @@ int runInfo(const char* path) {
 
     avxHostModelInfo info;
     avxHostDescribeModel(model, &info);
-    delete model;
+    DeleteModel(model);
     plugin.shutDown();
     UnloadPlugin(plugin);
 
@@ -83,5 +84,6 @@ int main(int argc, char** argv) {
         }
         return RunRender(options);
     }
+    if (std::strcmp(argv[1], "edit") == 0) return RunEditCommand(argc - 2, argv + 2);
     return usage();
 }

@@ -35,6 +35,10 @@ bool LoadPlugin(const char* path, LoadedPlugin& plugin) {
     return true;
 }
 
+void DeleteModel(avxModel_v1* model) {
+    if (model != nullptr) model->Destroy(avxFreeObject);
+}
+
 void UnloadPlugin(LoadedPlugin& plugin) {
     if (plugin.module) FreeLibrary(plugin.module);
     plugin = LoadedPlugin();

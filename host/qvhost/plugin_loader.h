@@ -7,12 +7,16 @@
 
 struct LoadedPlugin {
     HMODULE module = nullptr;
-    int32_t (*startUp)() = nullptr;
-    void (*shutDown)() = nullptr;
-    avxModel_v1* (*newModel)() = nullptr;
+    avxStartUpProc startUp = nullptr;
+    avxShutDownProc shutDown = nullptr;
+    avxNewModelProc newModel = nullptr;
 };
 
 // Prints a one-line error and returns false when the library cannot be
 // loaded or lacks an entry point.
 bool LoadPlugin(const char* path, LoadedPlugin& plugin);
 void UnloadPlugin(LoadedPlugin& plugin);
+
+// Deletes a model the plug-in made, as a host does: its slot 0 with the
+// free flag, so that the plug-in frees what it allocated. Null does nothing.
+void DeleteModel(avxModel_v1* model);

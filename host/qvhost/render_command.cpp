@@ -59,7 +59,7 @@ class HostedEffect {
 public:
     ~HostedEffect() {
         if (instance_) model_->DeleteInstance(instance_);
-        delete model_;
+        DeleteModel(model_);
         if (started_) plugin_.shutDown();
         UnloadPlugin(plugin_);
     }

@@ -87,7 +87,7 @@ TEST_F(PictureFile, EachResultCodeHasItsMessage) {
     } cases[] = {
         {"bmp_rle.bmp", "Can't read compressed images", -9999},
         {"bmp_wide.bmp", "Images must be smaller than 8192 pixels", -9999},
-        {"src7x5.png", "Can't read image file", 3},
+        {"psd_cmyk.psd", "Can't read image file", 3},
         {"bmp1.bmp", "Images must have 256 colors or more", -9999},
         {"bmp_topdown.bmp", "Not enough memory to load image", -9999},
     };

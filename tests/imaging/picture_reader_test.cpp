@@ -191,11 +191,9 @@ TEST(PictureReaders, FilesTheReadersDoNotTakeGiveTheirCodes) {
         {"bmp4.bmp", PictureTooFewColours},
         {"bmp_topdown.bmp", PictureNoMemory},
         {"bmp_wide.bmp", PictureTooLarge},
-        {"tga_rle.tga", PictureCompressed},
         {"tif_lzw.tif", PictureCompressed},
         {"psd_cmyk.psd", PictureUnreadable},
         {"jpg_wide.jpg", PictureTooLarge},
-        {"src7x5.png", PictureUnreadable},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.file);

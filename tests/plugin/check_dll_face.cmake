@@ -1,9 +1,8 @@
 # The plug-in's face as a host's loader sees it: a 32-bit DLL that exports
-# exactly the three entry points and imports only avx.dll and system DLLs.
-execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "objdump could not read ${DLL}")
-endif()
+# exactly the three entry points, imports only avx.dll and system DLLs, and
+# imports from avx.dll exactly the decorated names of the host library's list.
+include(${CMAKE_CURRENT_LIST_DIR}/host_names.cmake)
+output_of(dump ${OBJDUMP} -p ${DLL})
 if(NOT dump MATCHES "Magic[ \t]+010b")
   message(FATAL_ERROR "not a PE32 image")
 endif()
@@ -23,11 +22,14 @@ foreach(line IN LISTS imports)
     message(FATAL_ERROR "unexpected import: ${name}")
   endif()
 endforeach()
-string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[[ 0-9]+\\] [^\n]+\n)+)" table "${dump}")
-string(REGEX MATCHALL "\\] [A-Za-z0-9_@]+" exports "${CMAKE_MATCH_1}")
-list(TRANSFORM exports REPLACE "\\] " "")
-list(SORT exports)
+exports_of("${dump}" exports)
 if(NOT exports STREQUAL "avxNewModel_v1;avxShutDown_v1;avxStartUp_v1")
   message(FATAL_ERROR "exports are: ${exports}")
 endif()
-message(STATUS "imports: ${imports}; exports: ${exports}")
+
+host_names(decorated symbols plain)
+imports_from("${dump}" avx.dll from_host)
+set(expected ${decorated})
+expect_same_names("imports from avx.dll" from_host expected)
+list(LENGTH from_host count)
+message(STATUS "imports: ${imports}; ${count} from avx.dll, all decorated as listed; exports: ${exports}")

@@ -8,18 +8,18 @@
 
 struct LoadedEffect {
     HMODULE module = nullptr;
-    void (*shutDown)() = nullptr;
+    avxShutDownProc shutDown = nullptr;
     avxModel_v1* model = nullptr;
     avxInstance_v1* instance = nullptr;
 
     LoadedEffect() {
         module = LoadLibraryA("Quorvantile.avx");
         if (!module) return;
-        auto startUp = reinterpret_cast<int32_t (*)()>(
+        auto startUp = reinterpret_cast<avxStartUpProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "avxStartUp_v1")));
-        shutDown = reinterpret_cast<void (*)()>(
+        shutDown = reinterpret_cast<avxShutDownProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "avxShutDown_v1")));
-        auto newModel = reinterpret_cast<avxModel_v1* (*)()>(
+        auto newModel = reinterpret_cast<avxNewModelProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "avxNewModel_v1")));
         if (!startUp || !shutDown || !newModel) return;
         startUp();
@@ -28,7 +28,7 @@ struct LoadedEffect {
     }
     ~LoadedEffect() {
         if (instance) model->DeleteInstance(instance);
-        delete model;
+        if (model) model->Destroy(avxFreeObject);
         if (shutDown) shutDown();
         if (module) FreeLibrary(module);
     }

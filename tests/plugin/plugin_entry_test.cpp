@@ -15,18 +15,18 @@ namespace {
 
 struct Plugin {
     HMODULE module = nullptr;
-    int32_t (*startUp)() = nullptr;
-    void (*shutDown)() = nullptr;
-    avxModel_v1* (*newModel)() = nullptr;
+    avxStartUpProc startUp = nullptr;
+    avxShutDownProc shutDown = nullptr;
+    avxNewModelProc newModel = nullptr;
 
     Plugin() {
         module = LoadLibraryA("Quorvantile.avx");
         if (!module) return;
-        startUp = reinterpret_cast<int32_t (*)()>(
+        startUp = reinterpret_cast<avxStartUpProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "avxStartUp_v1")));
-        shutDown = reinterpret_cast<void (*)()>(
+        shutDown = reinterpret_cast<avxShutDownProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "avxShutDown_v1")));
-        newModel = reinterpret_cast<avxModel_v1* (*)()>(
+        newModel = reinterpret_cast<avxNewModelProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "avxNewModel_v1")));
     }
     ~Plugin() {
@@ -129,7 +129,7 @@ TEST(PluginEntry, ModelDescribesTheEffectAndItsFormats) {
     EXPECT_STREQ(info.outputs[0].name, "Output");
     EXPECT_STREQ(info.outputs[0].shortName, "output");
     model->DeleteInstance(nullptr);
-    delete model;
+    model->Destroy(avxFreeObject);
     plugin.shutDown();
 }
 
@@ -150,7 +150,7 @@ TEST(PluginEntry, EveryHostBlockOfALifeCycleIsFreed) {
         ASSERT_NE(instance, nullptr);
         model->DeleteInstance(instance);
     }
-    delete model;
+    model->Destroy(avxFreeObject);
     plugin.shutDown();
     plugin.shutDown();  // a second shut-down does nothing
     avxHostGetMemoryStats(&after);

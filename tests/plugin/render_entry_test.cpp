@@ -16,8 +16,6 @@
 
 namespace {
 
-class PlainInstance : public avxInstance_v1 {};
-
 // A picture moving fast to the right, so that half a frame shows.
 void prepareShow() {
     EnsureShow();
@@ -65,7 +63,7 @@ TEST(RenderEntry, FieldFactsChooseTheFieldType) {
         {1, -1, 1, FieldTypeFrame, 0},
     };
     prepareShow();
-    PlainInstance instance;
+    avxInstance_v1 instance;
     HostFrame in(320, 240, 7), out(320, 240, 0);
     avxHostSetImages(&instance, in.image, out.image);
     const avxBounds bounds = {0, 0, 319, 239};
@@ -102,7 +100,7 @@ int32_t alternateFrame(void* context, int32_t frame, int32_t, void* pixels, int3
 
 TEST(RenderEntry, EditorFetchesAlternateFramesFromLibraryOnePointFive) {
     prepareShow();
-    PlainInstance instance;
+    avxInstance_v1 instance;
     HostFrame in(64, 48, 9), out(64, 48, 0), alternate(80, 60, 0);
     avxHostSetImages(&instance, in.image, out.image);
     AlternateSource source;
@@ -156,7 +154,7 @@ TEST(RenderEntry, StoredShowIsReadOnlyWhenItsStampChanges) {
     const uint16_t stamp = theShow->changeStamp;
     theShow->Reset();
 
-    PlainInstance instance;
+    avxInstance_v1 instance;
     HostFrame in(64, 48, 3), out(64, 48, 0);
     avxHostSetImages(&instance, in.image, out.image);
     avxHostSetInstanceData(&instance, stored.data(), length);

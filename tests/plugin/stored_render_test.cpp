@@ -7,6 +7,7 @@
 #include "show/show.h"
 #include "show/stored_show.h"
 #include "tests/plugin/host_frame.h"
+#include "tests/plugin/render_reference.h"
 #include "tests/show/stored_show_bytes.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-class PlainInstance : public avxInstance_v1 {};
 
 std::string tempPath(const char* name) {
     const char* dir = std::getenv("TEMP");
@@ -51,7 +50,7 @@ std::vector<uint8_t> applied(Show& author, const std::string& path) {
 }
 
 struct RenderCall {
-    PlainInstance instance;
+    avxInstance_v1 instance;
     HostFrame in{64, 48, 3};
     HostFrame out{64, 48, 0};
     avxBounds bounds{0, 0, 63, 47};
@@ -67,15 +66,28 @@ struct RenderCall {
     int32_t render() { return RenderFrame(&instance, &bounds); }
 };
 
-TEST(StoredRender, NewStampReadsAndSameStampReadsNothing) {
-    EnsureShow();
-    ASSERT_NE(theShow, nullptr);
-    theShow->Reset();
-    theShow->showPicErrors = 0;
-    std::string path = tempPath("qv_stored_render.bmp");
-    writePicture(path, 30, 20);
-    auto author = std::make_unique<Show>();
-    std::vector<uint8_t> data = applied(*author, path);
+// Each test starts from the library's Show emptied, beside an author's Show.
+class StoredRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureShow();
+        ASSERT_NE(theShow, nullptr);
+        theShow->Reset();
+        theShow->showPicErrors = 0;
+    }
+    // The author's show over a 30 x 20 picture written as `name`, applied.
+    std::vector<uint8_t> showOverPicture(const char* name) {
+        picturePath = tempPath(name);
+        writePicture(picturePath, 30, 20);
+        return applied(*author, picturePath);
+    }
+    std::unique_ptr<Show> author = std::make_unique<Show>();
+    std::string picturePath;
+};
+
+TEST_F(StoredRender, NewStampReadsAndSameStampReadsNothing) {
+    std::vector<uint8_t> data = showOverPicture("qv_stored_render.bmp");
+    const std::string& path = picturePath;
 
     RenderCall call;
     call.store(data);
@@ -103,12 +115,7 @@ TEST(StoredRender, NewStampReadsAndSameStampReadsNothing) {
     std::remove(path.c_str());
 }
 
-TEST(StoredRender, UnusableDataKeepsTheShow) {
-    EnsureShow();
-    ASSERT_NE(theShow, nullptr);
-    theShow->Reset();
-    theShow->showPicErrors = 0;
-    auto author = std::make_unique<Show>();
+TEST_F(StoredRender, UnusableDataKeepsTheShow) {
     std::vector<uint8_t> good = applied(*author, "C:\\nowhere\\gone.bmp");
     RenderCall call;
     call.store(good);
@@ -134,6 +141,31 @@ TEST(StoredRender, UnusableDataKeepsTheShow) {
     EXPECT_EQ(call.render(), 1);
     EXPECT_EQ(theShow->pictureCount, 0);
     EXPECT_EQ(theShow->changeStamp, 0x0777);
+}
+
+// The call that the C test host repeats through the built plug-in, written
+// down with the bytes it gave here.
+TEST_F(StoredRender, ReferenceCallForTheCHost) {
+    std::vector<uint8_t> data = showOverPicture("qv_render_reference.bmp");
+    RenderCall call;
+    call.store(data);
+    ASSERT_EQ(call.render(), 1);
+    ASSERT_NE(call.out.pixels, call.in.pixels);  // the picture shows
+
+    RenderReferenceHeader header = {};
+    avxHostGetCallFacts(&call.instance, &header.facts);
+    header.left = call.bounds.left, header.top = call.bounds.top;
+    header.right = call.bounds.right, header.bottom = call.bounds.bottom;
+    header.width = call.out.width, header.height = call.out.height;
+    header.storedBytes = static_cast<int32_t>(data.size());
+    std::FILE* file = std::fopen(tempPath(RENDER_REFERENCE_FILE).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    bool written = std::fwrite(&header, sizeof header, 1, file) == 1 &&
+                   std::fwrite(data.data(), data.size(), 1, file) == 1 &&
+                   std::fwrite(call.in.pixels.data(), call.in.pixels.size(), 1, file) == 1 &&
+                   std::fwrite(call.out.pixels.data(), call.out.pixels.size(), 1, file) == 1;
+    EXPECT_EQ(std::fclose(file), 0);
+    EXPECT_TRUE(written);
 }
 
 }  // namespace

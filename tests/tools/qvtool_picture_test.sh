@@ -31,7 +31,8 @@ expect_output bmp24_7x5.bmp 0 $'result: 0\nwidth: 7\nheight: 5\ndepth: 24'
 expect_output tif_grey.tif 0 $'result: 0\nwidth: 9\nheight: 6\ndepth: 8'
 expect_output bmp_rle.bmp 1 $'result: 1\nmessage: Can\'t read compressed images'
 expect_output bmp_wide.bmp 1 $'result: 2\nmessage: Images must be smaller than 8192 pixels'
-expect_output src7x5.png 1 $'result: 3\nmessage: Can\'t read image file  [ 3 ]'
+expect_output src7x5.png 0 $'result: 0\nwidth: 7\nheight: 5\ndepth: 24'
+expect_output png_rgba8.png 0 $'result: 0\nwidth: 13\nheight: 11\ndepth: 32'
 expect_output no-such-file.bmp 1 $'result: 3\nmessage: Can\'t open graphics file'
 expect_output bmp4.bmp 1 $'result: 5\nmessage: Images must have 256 colors or more'
 expect_output bmp_topdown.bmp 1 $'result: 6\nmessage: Not enough memory to load image'
@@ -53,7 +54,8 @@ for f in bmp8.bmp bmp16.bmp bmp24_7x5.bmp bmp24_3x4.bmp bmp32.bmp tga24_topleft.
          psd_rgb_rle.psd; do
   written_back "$f" "${f%.*}.bmp"
 done
-for f in bmp24_7x5.bmp bmp32.bmp tga24_topleft.tga tga32.tga tif_rgba_be.tif psd_rgba_rle.psd; do
+for f in bmp24_7x5.bmp bmp32.bmp tga24_topleft.tga tga32.tga tif_rgba_be.tif psd_rgba_rle.psd png_rgba8.png \
+         png_palette8_trns.png; do
   written_back "$f" "${f%.*}.tga"
 done
 

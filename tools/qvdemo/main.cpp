@@ -4,7 +4,8 @@
 //   qvdemo PICTURES OUT.qvs
 //   qvdemo --small FOLDER OUT.qvs
 //
-// PICTURES holds logo.bmp, star.tga, card.tif, panel.psd and photo.jpg; the
+// PICTURES holds logo.bmp, star.tga, card.tif, panel.psd, photo.jpg and
+// title.png (a lower third whose alpha fades softly at its edge); the
 // soft lens that every brush picture uses is drawn here and written by the
 // core's own writers as lens.tga and lens.bmp. --small writes the small
 // show the host tests render: two pictures of its own, named without a
@@ -124,6 +125,10 @@ std::vector<Picture> demoPictures() {
           {100, 570, 440, 140, 90, 10, 0, none}, {149, 430, 300, 140, 90, 10, 40, none}}},
         {"photo.jpg", BrushNormal, 255,
          {{0, 150, 250, 80, 60, 0, 50, byDefault}, {149, 150, 250, 220, 165, 90, 50, byDefault}}},
+        // A lower third sliding in, its straight alpha blending softly at the rim.
+        {"title.png", BrushNormal, 255,
+         {{0, -130, 436, 240, 64, 0, 0, out}, {50, 320, 436, 240, 64, 0, 0, out},
+          {149, 320, 436, 240, 64, 0, 0, none}}},
     };
 }
 

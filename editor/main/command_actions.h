@@ -1,0 +1,27 @@
+// What the main window's menu commands do; the command table names them.
+#pragma once
+
+class MainWindow;
+
+// Show files.
+void newShow(MainWindow& window);
+void loadShow(MainWindow& window);
+void saveShow(MainWindow& window);
+// Ctrl+S: saves to the show's file without a dialog, or asks like Save Show.
+void quickSave(MainWindow& window);
+// The Save Show dialog and the save; true when the show reached a file.
+bool saveShowAs(MainWindow& window);
+
+// Leaving the editor.
+void applyAndClose(MainWindow& window);
+void quitWithoutApplying(MainWindow& window);
+
+// Options, render aspect, view and help.
+void toggleAutoAddKeys(MainWindow& window);
+void toggleMotionPath(MainWindow& window);
+void toggleFastDisplay(MainWindow& window);
+void toggleSafeArea(MainWindow& window);
+void aspectFourByThree(MainWindow& window);
+void aspectSixteenByNine(MainWindow& window);
+void viewHelp(MainWindow& window);
+void about(MainWindow& window);

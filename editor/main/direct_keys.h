@@ -1,0 +1,21 @@
+// The keys that act without Ctrl: one table, matched against the key-down
+// and the character code of a keystroke alike.
+#pragma once
+
+#include <cstdint>
+
+class MainWindow;
+
+enum DirectKeyWhen : uint8_t { KeyDownOnly = 1, CharacterOnly = 2, KeyDownOrCharacter = 3 };
+
+struct DirectKey {
+    int32_t code;
+    uint8_t when;
+    void (*run)(MainWindow& window);
+};
+
+extern const DirectKey directKeys[];
+extern const int32_t directKeyCount;
+
+// False when no row takes the code.
+bool runDirectKey(MainWindow& window, int32_t code, bool character);

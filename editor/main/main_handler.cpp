@@ -1,0 +1,118 @@
+// The main window's messages: closing, painting, layout, the status area's
+// buttons and the keys. Menu commands go through the command table.
+#include "editor/main/close_editor.h"
+#include "editor/main/direct_keys.h"
+#include "editor/main/main_commands.h"
+#include "editor/main/main_window.h"
+#include "editor/shell/control_keys.h"
+#include "editor/shell/cursor_shapes.h"
+#include "editor/shell/drawing.h"
+#include "editor/shell/editor_windows.h"
+#include "show/interpolation.h"
+#include "show/show.h"
+
+namespace {
+
+enum : int32_t { ShiftKey = 16, CtrlLCharacter = 12 };
+
+// Points arrive as unsigned 16-bit values.
+int32_t pointX(LPARAM lParam) { return static_cast<int32_t>(LOWORD(lParam)); }
+int32_t pointY(LPARAM lParam) { return static_cast<int32_t>(HIWORD(lParam)); }
+
+void pressButtons(MainWindow& w, int32_t x, int32_t y) {
+    HDC dc = GetDC(w.window);
+    setCurrentDC(dc);
+    const MainButton order[] = {ButtonOk, ButtonNext, ButtonPrevious, ButtonRows};
+    for (MainButton b : order) w.buttons[b].hit(x, y, ButtonPressed);
+    ReleaseDC(w.window, dc);
+    setCurrentDC(nullptr);
+}
+
+void releaseButtons(MainWindow& w, int32_t x, int32_t y) {
+    Rect client;
+    if (!w.clientRect(client)) return;
+    HDC dc = GetDC(w.window);
+    setCurrentDC(dc);
+    bool close = w.buttons[ButtonOk].hit(x, y, ButtonNormal);
+    bool previous = w.buttons[ButtonPrevious].hit(x, y, ButtonNormal);
+    // The timeline rows button switches the timeline's rows here.
+    w.buttons[ButtonRows].hit(x, y, ButtonNormal);
+    bool next = w.buttons[ButtonNext].hit(x, y, ButtonNormal);
+    ReleaseDC(w.window, dc);
+    setCurrentDC(nullptr);
+    if (close) w.handleMessage(WM_CLOSE, 0, 0);
+    if (previous) selectPictureBy(w, -1);
+    if (next) selectPictureBy(w, +1);
+    // A release on the zoom strip sets the stage's zoom here.
+}
+
+void onKey(MainWindow& w, int32_t code, bool character) {
+    if (code == ShiftKey) return;
+    // Ctrl+L loads a picture, as its menu item says.
+    if (character && code == CtrlLCharacter) {
+        runShortcut(w, 'l', true);
+        return;
+    }
+    if (mapControlKey(code)) {
+        runShortcut(w, static_cast<char>(code), character);
+        return;
+    }
+    // Letters of the direct table wait while Ctrl is held: Ctrl+letter is a shortcut.
+    if (!character && code >= 'A' && code <= 'Z' && (GetKeyState(VK_CONTROL) & 0x8000)) return;
+    runDirectKey(w, code, character);
+}
+
+}  // namespace
+
+void selectPictureBy(MainWindow& w, int32_t step) {
+    if (theShow == nullptr) return;
+    int32_t slot = theShow->selectedPicture + step;
+    if (slot > theShow->pictureCount - 1) slot = theShow->pictureCount - 1;
+    if (slot < 0) slot = 0;
+    theShow->SelectPicture(slot);
+    w.paint();
+    SetCurrentFrame(*theShow, currentFrame, true);
+}
+
+int32_t MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        closeRefused = !closeEditorApplying(*this);
+        return 1;
+    case WM_PAINT:
+        paint();
+        return 1;
+    case WM_SIZE:
+    case WM_MOVE:
+        // The stage and then the timeline get the same message here, to lay
+        // themselves out against this window.
+        return 0;
+    case WM_MOUSEMOVE:
+        setCursorShape(CursorArrowShape);
+        return 1;
+    case WM_LBUTTONDOWN:
+        pressButtons(*this, pointX(lParam), pointY(lParam));
+        return 1;
+    case WM_LBUTTONUP:
+        releaseButtons(*this, pointX(lParam), pointY(lParam));
+        return 1;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        onKey(*this, static_cast<int32_t>(wParam), message == WM_CHAR);
+        return 1;
+    case WM_COMMAND:
+        runCommand(*this, LOWORD(wParam));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LRESULT CALLBACK mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (mainWindow) {
+        mainWindow->handleMessage(message, wParam, lParam);
+        // A refused close keeps the window: default processing would destroy it.
+        if (message == WM_CLOSE && mainWindow->closeRefused) return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

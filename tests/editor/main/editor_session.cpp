@@ -1,0 +1,170 @@
+#include "tests/editor/main/editor_session.h"
+
+#include "host/avx/avx_host.h"
+#include "platform/platform.h"
+#include "platform/win32/module_handle.h"
+#include "plugin/editor_entry.h"
+#include "show/settings.h"
+#include "tests/editor/shell_test_support.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// A frame whose pixels tell its number.
+int32_t clipFrame(void*, int32_t frame, int32_t, void* pixels, int32_t width, int32_t height) {
+    uint8_t* p = static_cast<uint8_t*>(pixels);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x, p += 4) {
+            p[0] = static_cast<uint8_t>(x + frame);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>(frame * 7);
+            p[3] = 255;
+        }
+    return 1;
+}
+
+struct WindowSearch {
+    HWND found;
+};
+
+BOOL CALLBACK matchMain(HWND window, LPARAM data) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char title[256] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        std::strncmp(title, "Brindlecot Quorvantile", 22) == 0) {
+        reinterpret_cast<WindowSearch*>(data)->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string environment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+}
+
+}  // namespace
+
+void prepareLibrary(const std::string& settings) {
+    moduleHandle = GetModuleHandleA(nullptr);
+    windowsSixOrLater = PlatformWindowsMajorVersion() >= 6;
+    std::snprintf(effectName, sizeof effectName, "Quorvantile");
+    dataFolder[0] = '\0';
+    char path[SettingsPathSize];
+    SettingsPath(path);
+    std::FILE* f = std::fopen(path, "wb");
+    if (f) {
+        std::fwrite(settings.data(), 1, settings.size(), f);
+        std::fclose(f);
+    }
+}
+
+HWND findMainWindow(int timeoutMs) {
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        WindowSearch search = {nullptr};
+        EnumWindows(matchMain, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return nullptr;
+        Sleep(50);
+    }
+}
+
+void prepareInstance(SessionInstance& instance, const std::vector<uint8_t>* data) {
+    avxHostCallFacts facts = {1, 0, 0, 29.97, ClipFrames, 0};
+    avxHostSetCallFacts(&instance, &facts);
+    avxHostSetFrameSource(&instance, clipFrame, nullptr, ClipWidth, ClipHeight);
+    if (data) avxHostSetInstanceData(&instance, data->data(), static_cast<int32_t>(data->size()));
+}
+
+std::vector<uint8_t> instanceData(const avxInstance_v1& instance) {
+    int32_t size = 0;
+    const uint8_t* data = static_cast<const uint8_t*>(avxHostGetInstanceData(&instance, &size));
+    return data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
+}
+
+int32_t runEditorSession(avxInstance_v1& instance, const std::function<void(HWND)>& driver, bool* found) {
+    bool appeared = false;
+    std::thread helper([&] {
+        HWND window = findMainWindow();
+        appeared = window != nullptr;
+        if (window) driver(window);
+        for (int i = 0; i < 300 && window && IsWindow(window) && IsWindowVisible(window); ++i) Sleep(50);
+        if (window && IsWindow(window)) PostMessageA(window, WM_COMMAND, 2002, 0);
+    });
+    const avxBounds bounds = {0, 0, ClipWidth - 1, ClipHeight - 1};
+    int32_t result = RunEditor(&instance, &bounds);
+    helper.join();
+    if (found) *found = appeared;
+    return result;
+}
+
+bool runUnixProgram(const std::string& commandLine) {
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 20000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+bool sendKeys(HWND window, const std::string& keys) {
+    return runXdotool("windowfocus --sync " + std::to_string(xWindowOf(window)) + " sleep 0.3 key --clearmodifiers " +
+                      keys);
+}
+
+std::string artefactsFolder() {
+    std::string folder = environment("QV_BUILD_DIR", ".") + "/artefacts";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::string sourceFolder() { return environment("QV_SOURCE_DIR", "."); }
+
+std::string runAndCapture(const std::string& commandLine) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return "";
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &process);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        char chunk[4096];
+        DWORD n = 0;
+        while (ReadFile(readEnd, chunk, sizeof chunk, &n, nullptr) && n > 0) output.append(chunk, n);
+        WaitForSingleObject(process.hProcess, 20000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return output;
+}
+
+std::string menuItemText(HMENU menu, UINT id) {
+    char text[300] = "";
+    GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+}

@@ -1,0 +1,47 @@
+// The editor opened in-process as a host opens it: one effect instance of
+// the stand-in host library with a clip of generated frames, RunEditor on
+// the test thread, and a driver on a helper thread that acts on the window.
+#pragma once
+
+#include "host/avx/avx.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum { ClipWidth = 320, ClipHeight = 240, ClipFrames = 300 };
+
+using SessionInstance = avxInstance_v1;
+
+// Points the library at the test program's resources and writes the
+// settings file the library reads when it starts, before anything starts it.
+void prepareLibrary(const std::string& settings);
+
+// The visible main window of this process, or null after the timeout.
+HWND findMainWindow(int timeoutMs = 20000);
+
+// The instance's clip, its facts and (optionally) stored data.
+void prepareInstance(SessionInstance& instance, const std::vector<uint8_t>* data);
+std::vector<uint8_t> instanceData(const avxInstance_v1& instance);
+
+// Runs the editor on `instance`; `driver` gets the main window on a helper
+// thread. A window still open 15 s after the driver returned is quit
+// without applying, so a failing test does not hang. Answers RunEditor's
+// result; `found` tells whether a window appeared.
+int32_t runEditorSession(avxInstance_v1& instance, const std::function<void(HWND)>& driver,
+                         bool* found = nullptr);
+
+// Keys for xdotool to the window, after giving it the X focus.
+bool sendKeys(HWND window, const std::string& keys);
+// Any program of the machine Wine runs on, waited for; false when it could not start.
+bool runUnixProgram(const std::string& commandLine);
+// The folder of the build tree's test artefacts, as a Unix path (created).
+std::string artefactsFolder();
+std::string sourceFolder();
+// What a Windows program writes to its standard output, waited for.
+std::string runAndCapture(const std::string& commandLine);
+// The text of a menu item, by command.
+std::string menuItemText(HMENU menu, UINT id);
