@@ -37,11 +37,17 @@ int32_t InitialiseLibrary(void* module, const char* name) {
     return 1;
 }
 
-void EnsureShow() {
-    if (theShow != nullptr) return;
+void StartLibrary() {
     windowsSixOrLater = PlatformWindowsMajorVersion() >= 6;
     InitialiseLibrary(moduleHandle, "Quorvantile");
+    // A host that starts the library again gets a fresh show; the one it
+    // replaces gives back its pictures.
+    delete theShow;
     theShow = new (std::nothrow) Show();
+}
+
+void EnsureShow() {
+    if (theShow == nullptr) StartLibrary();
 }
 
 void ShutDownLibrary() {

@@ -11,7 +11,9 @@ extern Raster* outputRaster;
 // Starts the library and wires every call the layers below make upward.
 // Safe to repeat: what an earlier start made is replaced, not leaked.
 int32_t InitialiseLibrary(void* module, const char* name);
-// Creates the one Show when it does not exist (the entry points retry on every call).
+// The host's start-up: the library started afresh with a new, empty Show.
+void StartLibrary();
+// Starts the library when it has no Show (the entry points retry on every call).
 void EnsureShow();
 // Frees the show and what start-up made, saves the settings and unhooks the
 // upward calls; nothing when the library is not started.

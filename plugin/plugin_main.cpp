@@ -1,10 +1,7 @@
 // The library's exports and its process-attach hook.
-#include "platform/platform.h"
 #include "platform/win32/module_handle.h"
 #include "plugin/effect_model.h"
 #include "plugin/library.h"
-#include "show/settings.h"
-#include "show/show.h"
 
 #include <windows.h>
 
@@ -16,9 +13,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 extern "C" int32_t AVX_CDECL avxStartUp_v1() {
-    windowsSixOrLater = PlatformWindowsMajorVersion() >= 6;
-    InitialiseLibrary(moduleHandle, "Quorvantile");
-    theShow = new (std::nothrow) Show();
+    StartLibrary();
     return 1;
 }
 

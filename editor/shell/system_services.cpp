@@ -48,6 +48,10 @@ void dispatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DW
     DispatchMessageA(&m);
 }
 
+void captureMouse(HWND window) { SetCapture(window); }
+
+void releaseMouse() { ReleaseCapture(); }
+
 uint32_t tickCount() { return GetTickCount(); }
 
 int64_t perfFrequency() {

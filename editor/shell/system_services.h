@@ -18,6 +18,11 @@ bool getMessage(HWND& window, UINT& message, WPARAM& wParam, LPARAM& lParam,
 void dispatchMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time,
                      POINT point);
 
+// Every pointer message goes to `window`, wherever the pointer is, until
+// releaseMouse(): drags keep their own window's coordinates.
+void captureMouse(HWND window);
+void releaseMouse();
+
 uint32_t tickCount();
 int64_t perfFrequency();
 int64_t perfCounter();

@@ -112,4 +112,33 @@ TEST(MemoryHygiene, HostBlocksBalanceOverShowsPicturesAndRenders) {
     EXPECT_EQ(after.failedAllocs, before.failedAllocs);
 }
 
+// A host that starts the library a second time gets an empty show, and the
+// pictures of the show it had come back to the host.
+TEST(MemoryHygiene, ASecondStartUpGivesBackTheShowItReplaces) {
+    const avxHostMemoryStats before = memoryNow();
+    {
+        LoadedEffect fx;
+        ASSERT_NE(fx.instance, nullptr);
+        auto startUp = reinterpret_cast<avxStartUpProc>(
+            reinterpret_cast<void*>(GetProcAddress(fx.module, "avxStartUp_v1")));
+        ASSERT_NE(startUp, nullptr);
+        // Measured over the same empty show, which holds what every render
+        // keeps (the frame buffer outlives start-ups).
+        ShowPlayer player(fx.instance);
+        const std::vector<uint8_t> empty = storedShow(404, {});
+        player.play(empty);
+        const avxHostMemoryStats started = memoryNow();
+        player.play(storedShow(505, {seedPicture("bmp/rgb24.bmp"), seedPicture("targa/rgba32.tga")}));
+        EXPECT_NE(memoryNow().liveBytes, started.liveBytes);
+        EXPECT_EQ(startUp(), 1);
+        player.play(empty);
+        const avxHostMemoryStats restarted = memoryNow();
+        EXPECT_EQ(restarted.liveBlocks, started.liveBlocks);
+        EXPECT_EQ(restarted.liveBytes, started.liveBytes);
+    }
+    const avxHostMemoryStats after = memoryNow();
+    EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+    EXPECT_EQ(after.liveBytes, before.liveBytes);
+}
+
 }  // namespace

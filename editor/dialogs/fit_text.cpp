@@ -1,0 +1,33 @@
+#include "editor/dialogs/fit_text.h"
+
+#include "editor/shell/drawing.h"
+
+#include <cstring>
+
+int32_t fitTextWith(char* text, size_t capacity, int32_t maxWidth, const char* suffix,
+                    TextMeasure measure) {
+    if (text == nullptr || capacity == 0 || text[0] == '\0') return 0;
+    text[capacity - 1] = '\0';
+    int32_t width = measure(text);
+    if (width <= maxWidth) return width;
+
+    if (suffix == nullptr) suffix = "";
+    int32_t suffixWidth = measure(suffix);
+    if (suffixWidth > maxWidth) {
+        std::strncpy(text, suffix, capacity - 1);
+        text[capacity - 1] = '\0';
+        suffix = "";
+        suffixWidth = 0;
+    }
+    size_t length = std::strlen(text);
+    const size_t suffixLength = std::strlen(suffix);
+    // Room for the suffix in the buffer first, then in the width.
+    while (length > 0 && length + suffixLength >= capacity) text[--length] = '\0';
+    while (length > 0 && measure(text) > maxWidth - suffixWidth) text[--length] = '\0';
+    if (length + suffixLength < capacity) std::strcat(text, suffix);
+    return measure(text);
+}
+
+int32_t fitText(char* text, size_t capacity, int32_t maxWidth, const char* suffix) {
+    return fitTextWith(text, capacity, maxWidth, suffix, textWidth);
+}
