@@ -1,6 +1,8 @@
 // Speed of the compositor and the frame renderer, in nanoseconds per
 // covered target pixel and milliseconds per frame.
+#include "imaging/band_workers.h"
 #include "imaging/compositor.h"
+#include "imaging/sampling_isa.h"
 #include "show/frame_renderer.h"
 #include "show/show.h"
 
@@ -97,7 +99,9 @@ BENCHMARK(BM_ComposePicture)
     ->ArgNames({"brush", "amount"})
     ->Args({BrushNormal, 0})
     ->Args({BrushNormal, 50})
+    ->Args({BrushBlur, 25})
     ->Args({BrushBlur, 50})
+    ->Args({BrushBlur, 75})
     ->Args({BrushBlur, 100})
     ->Args({BrushPixelate, 50})
     ->Args({BrushDarken, 50})
@@ -105,6 +109,30 @@ BENCHMARK(BM_ComposePicture)
     ->Args({BrushTint, 50})
     ->Args({BrushNoColour, 50})
     ->UseRealTime();
+
+// The normal brush's one picture in each vector form; range(0) is the form
+// (0 plain, 1 SSE2, 2 AVX, 3 AVX2), skipped where the processor lacks it.
+void BM_ComposePictureForm(benchmark::State& state) {
+    const SamplingForm form = static_cast<SamplingForm>(state.range(0));
+    if (LimitSamplingForm(form) != form) {
+        state.SkipWithError("form not available on this processor");
+        LimitSamplingForm(SamplingAvx2);
+        return;
+    }
+    Raster picture(200, 150, 32), target(720, 486, 32);
+    fillNoise(picture, 2, true);
+    fillNoise(target, 3, true);
+    const KeyFrame where = placed(360, 243, 200, 150, 15, 0);
+    const Coverage covered = coveredPixels(picture, where);
+    for (auto _ : state) {
+        ComposePicture(picture, target, where, BrushNormal, 0, FieldWholeFrame, 720, 486);
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, covered);
+    LimitSamplingForm(SamplingAvx2);
+}
+BENCHMARK(BM_ComposePictureForm)->ArgName("form")->DenseRange(0, 3)->UseRealTime();
 
 // A show of `count` pictures of pw x ph, scattered and turned, normal brush.
 std::unique_ptr<Show> scatteredShow(int32_t count, int32_t pw, int32_t ph, int32_t frameWidth,
@@ -129,23 +157,73 @@ std::unique_ptr<Show> scatteredShow(int32_t count, int32_t pw, int32_t ph, int32
     return show;
 }
 
-void composeFrames(benchmark::State& state, int32_t count, int32_t pw, int32_t ph, int32_t w,
-                   int32_t h) {
+// Frames of `show` into a w x h target, shared by range(0) threads; frames
+// 0 .. frames - 1 in turn.
+void composeFrames(benchmark::State& state, Show& show, int32_t w, int32_t h, int32_t frames) {
     fetchHostFrame = nullptr;
-    auto show = scatteredShow(count, pw, ph, w, h);
+    if (!StartBandWorkers(static_cast<int32_t>(state.range(0)))) {
+        state.SkipWithError("threads could not be started");
+        return;
+    }
     Raster target(w, h, 32);
+    int32_t frame = 0;
     for (auto _ : state) {
-        ComposeFrame(*show, 0, FieldTypeFrame, 1, target);
+        ComposeFrame(show, frame, FieldTypeFrame, 1, target);
+        frame = (frame + 1) % frames;
         benchmark::DoNotOptimize(target.Pixels());
         benchmark::ClobberMemory();
     }
+    StopBandWorkers();
     perFrame(state);
 }
 
-void BM_ComposeFrameSD(benchmark::State& state) { composeFrames(state, 30, 200, 150, 720, 486); }
-BENCHMARK(BM_ComposeFrameSD)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_ComposeFrameSD(benchmark::State& state) {
+    auto show = scatteredShow(30, 200, 150, 720, 486);
+    composeFrames(state, *show, 720, 486, 1);
+}
+BENCHMARK(BM_ComposeFrameSD)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_ComposeFrameHD(benchmark::State& state) { composeFrames(state, 10, 480, 270, 1920, 1080); }
-BENCHMARK(BM_ComposeFrameHD)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_ComposeFrameHD(benchmark::State& state) {
+    auto show = scatteredShow(10, 480, 270, 1920, 1080);
+    composeFrames(state, *show, 1920, 1080, 1);
+}
+BENCHMARK(BM_ComposeFrameHD)->ArgName("threads")->Arg(1)->Arg(4)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The peers' animation: 30 pictures of 200 x 150 at 80 % opacity over a
+// 720 x 486 frame, on a stage of the frame's size, each moving on a straight
+// line and turning at its own rate over 300 frames. The same work as the
+// peers' overlay and rotate graph, so the figures compare.
+const int32_t AnimationFrames = 300;
+
+std::unique_ptr<Show> peersAnimation() {
+    auto show = std::make_unique<Show>();
+    show->stageRaster.Create(720, 486, 32);
+    show->backgroundRaster.Create(720, 486, 32);
+    fillNoise(show->backgroundRaster, 7, true);
+    for (int32_t slot = 0; slot < 30; ++slot) {
+        show->pictureImages[slot].Create(200, 150, 32);
+        fillNoise(show->pictureImages[slot], 100 + slot, true);
+        const float column = static_cast<float>(slot % 6), row = static_cast<float>(slot / 6);
+        KeyFrame& from = show->keys[slot][0];
+        from = placed(60 + 120 * column, 48 + 97 * row, 200, 150, 12.0f * slot, 20);
+        from.easeCode = EaseNone;
+        KeyFrame& to = show->keys[slot][1];
+        to = placed(660 - 120 * column, 438 - 97 * row, 200, 150, 12.0f * slot + 360 + 30 * row, 20);
+        to.easeCode = EaseNone;
+        to.time = AnimationFrames;
+        show->keyCounts[slot] = 2;
+    }
+    show->pictureCount = 30;
+    return show;
+}
+
+void BM_PeersAnimation(benchmark::State& state) {
+    auto show = peersAnimation();
+    composeFrames(state, *show, 720, 486, AnimationFrames);
+}
+BENCHMARK(BM_PeersAnimation)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "imaging/blend_lanes.h"
 #include "imaging/sampling_isa.h"
 
 #if defined(QV_SSE2_SAMPLING)
@@ -59,32 +58,6 @@ inline __m128i SampleBilinearLanes(const uint8_t* p00, const uint8_t* p10, const
     return _mm_unpacklo_epi64(resultLow, resultHigh);
 }
 #endif
-
-// All four bytes of the sample.
-inline void SampleBilinear(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
-                           const uint8_t* p11, double fu, double fv, int32_t out[4]) {
-#if defined(QV_SSE2_SAMPLING)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     SampleBilinearLanes(p00, p10, p01, p11, fu, fv));
-#else
-    for (int k = 0; k < 4; ++k) out[k] = SampleBilinearByte(p00, p10, p01, p11, k, fu, fv);
-#endif
-}
-
-// The normal brush on one target pixel d.
-inline void BlendNormalPixel(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
-                             const uint8_t* p11, double fu, double fv, int32_t opacity,
-                             uint8_t* d) {
-#if defined(QV_SSE2_SAMPLING)
-    BlendNormalLanes(SampleBilinearLanes(p00, p10, p01, p11, fu, fv), opacity, d);
-#else
-    int32_t s[4];
-    SampleBilinear(p00, p10, p01, p11, fu, fv, s);
-    const int32_t w = (s[3] * opacity) >> 8;
-    for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((d[k] * (255 - w) + s[k] * w) >> 8);
-    d[3] = 255;
-#endif
-}
 
 // The picture position (u, v) of successive target pixels along a row: each
 // step adds (du, dv), exactly as two separate additions would.

@@ -2,7 +2,8 @@
 
 #include "base/checked_trunc.h"
 #include "imaging/bilinear_sample.h"
-#include "imaging/blend_chunk_avx.h"
+#include "imaging/blend_normal_row.h"
+#include "imaging/compositor_box_means.h"
 #include "imaging/texel_chunk.h"
 #include "platform/compiler.h"
 
@@ -36,6 +37,7 @@ struct Placement {
     int32_t xStart, xStop, xEnd, yStart, yEnd, boxBottom;
     int32_t vb;
     double uoff, vf, du, dv;
+    int32_t bandTop, bandBottom;  // target rows drawn, counted from the top
 };
 
 bool SplitFieldCode(int32_t code, Placement& p) {
@@ -169,6 +171,36 @@ struct PictureTexels {
     }
 };
 
+// Visits the drawn frame rows top to bottom: row(u, v, target row, y, yt)
+// with (u, v) the sample position at column xStart. Rows outside the band
+// are skipped, but their steps are still taken so that every row starts
+// from the same value.
+template <typename Row>
+void ForEachRow(const Placement& p, Raster& target, Row row) {
+    const double halfW = p.pw / 2.0, halfH = p.ph / 2.0;
+    double vf = p.vf;
+    // Frame rows above the band only take their step; none below it is visited.
+    const int32_t yBand = std::max(p.yStart, std::min(p.yEnd, p.bandTop * p.tm));
+    for (int32_t y = p.yStart; y < yBand; ++y) vf += p.vstep;
+    const int32_t yStop = std::min(p.yEnd, p.bandBottom * p.tm);
+    for (int32_t y = yBand; y < yStop; ++y) {
+        if (p.rowStep == 2 && y % 2 == p.parity) {
+            vf += p.vstep;
+            continue;
+        }
+        const double vrel = vf - halfH + p.vb;
+        vf += p.vstep;
+        const int32_t yt = y / p.tm;
+        double u = halfW + p.cosT * p.uoff - p.sinT * vrel;
+        double v = halfH + p.sinT * p.uoff + p.cosT * vrel;
+        if (p.L < 0) {
+            u += p.du * (-p.L);
+            v += p.dv * (-p.L);
+        }
+        row(u, v, target.Row(p.dh - 1 - yt), y, yt);
+    }
+}
+
 // Visits the treated pixels of the covered area, rows top to bottom and
 // pixels left to right, a chunk at a time: treatChunk(chunk, n, target
 // pixel, x, y, yt) treats the n pixels from column x on.
@@ -182,26 +214,9 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
     const Placement p = placement;
     const PictureTexels texels = pictureTexels;
     const double uMax = p.pw - p.dui, vMax = p.ph - p.dvi;
-    const double halfW = p.pw / 2.0, halfH = p.ph / 2.0;
-    const double du = p.du, dv = p.dv;
     TexelChunk chunk;
-    double vf = p.vf;
-    for (int32_t y = p.yStart; y < p.yEnd; ++y) {
-        if (p.rowStep == 2 && y % 2 == p.parity) {
-            vf += p.vstep;
-            continue;
-        }
-        const double vrel = vf - halfH + p.vb;
-        vf += p.vstep;
-        double u = halfW + p.cosT * p.uoff - p.sinT * vrel;
-        double v = halfH + p.sinT * p.uoff + p.cosT * vrel;
-        if (p.L < 0) {
-            u += du * (-p.L);
-            v += dv * (-p.L);
-        }
-        const int32_t yt = y / p.tm;
-        uint8_t* row = target.Row(p.dh - 1 - yt);
-        SampleWalk walk(u, v, du, dv, uMax, vMax, p.ph);
+    ForEachRow(p, target, [&](double u, double v, uint8_t* row, int32_t y, int32_t yt) {
+        SampleWalk walk(u, v, p.du, p.dv, uMax, vMax, p.ph);
         int32_t x = p.xStart;
         while (x < p.xStop && !walk.inside()) {
             walk.advance();
@@ -219,7 +234,7 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
             x += n;
             if (n < limit) break;
         }
-    }
+    });
 }
 
 // A chunk treatment from a per-pixel one, treat(texel, target pixel, x, y, yt).
@@ -234,20 +249,56 @@ auto EachPixel(Treat treat) {
     };
 }
 
+NormalRowFunction NormalRowFor(SamplingForm form) {
+    switch (form) {
 #if defined(QV_AVX_SAMPLING)
-bool AvxSamplingAvailable() { return QvCpuHasAvx(); }
+    case SamplingAvx2:
+        return BlendNormalRowAvx2;
+    case SamplingAvx:
+        return BlendNormalRowAvx;
 #endif
+#if defined(QV_SSE2_SAMPLING)
+    case SamplingSse2:
+        return BlendNormalRowSse2;
+#endif
+    default:
+        return BlendNormalRowPlain;
+    }
+}
 
-// The blur's box means along a run of treated pixels. The box of pixel x
+SamplingForm DetectSamplingForm() {
+#if defined(QV_AVX_SAMPLING)
+    if (QvCpuHasAvx()) return __builtin_cpu_supports("avx2") ? SamplingAvx2 : SamplingAvx;
+#endif
+#if defined(QV_SSE2_SAMPLING)
+    return SamplingSse2;
+#else
+    return SamplingPlain;
+#endif
+}
+
+struct FormChoice {
+    SamplingForm widest = DetectSamplingForm();
+    SamplingForm form = widest;
+    NormalRowFunction normalRow = NormalRowFor(widest);
+};
+
+FormChoice& Choice() {
+    static FormChoice choice;
+    return choice;
+}
+
+// The blur's box means where the target is too wide for the running sums,
+// along a run of treated pixels. The box of pixel x
 // covers columns x - r .. min(x + r, xEnd) - 1 and rows yt - r ..
 // min(yt + r, boxBottom) - 1 (clamped into the target); the next pixel's
 // box is one column further right, so each column's sum is read once, when
 // it enters the box, and corrected when the pixel treated in it changes.
 // The sums are exact integers, so the means are those of AverageRect over
 // the target as it is at each pixel.
-class BoxMeans {
+class ColumnBoxMeans {
 public:
-    BoxMeans(const Raster& target, int32_t radius, int32_t xEnd, int32_t boxBottom)
+    ColumnBoxMeans(const Raster& target, int32_t radius, int32_t xEnd, int32_t boxBottom)
         : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
           width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom) {}
 
@@ -305,11 +356,37 @@ private:
     int32_t column_[RingColumns][3];
 };
 
+// The blur brush with the box means of `box`.
+template <typename Means>
+void Blur(const Placement& p, const PictureTexels& texels, Raster& target, Means& box) {
+    WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x,
+                                                    int32_t y, int32_t yt) {
+        const int32_t alpha = c.sample(3);
+        const int32_t before[3] = {d[0], d[1], d[2]};
+        int32_t m[3] = {d[0], d[1], d[2]};
+        box.mean(x, y, yt, m);
+        for (int k = 0; k < 3; ++k)
+            d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
+        box.changed(x, before, d);
+    }));
+}
+
 int32_t Luma(const uint8_t* d) {
     return static_cast<int32_t>(LumaBlue * d[0] + LumaGreen * d[1] + LumaRed * d[2]);
 }
 
 }  // namespace
+
+SamplingForm WidestSamplingForm() { return Choice().widest; }
+
+SamplingForm LimitSamplingForm(SamplingForm highest) {
+    FormChoice& c = Choice();
+    c.form = std::max(SamplingPlain, std::min(highest, c.widest));
+    c.normalRow = NormalRowFor(c.form);
+    return c.form;
+}
+
+SamplingForm CurrentSamplingForm() { return Choice().form; }
 
 void AverageRect(const Raster& raster, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                  int32_t& blue, int32_t& green, int32_t& red) {
@@ -338,45 +415,46 @@ void AverageRect(const Raster& raster, int32_t x0, int32_t y0, int32_t x1, int32
 bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state, int32_t brush,
                     int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
                     int32_t stageHeight) {
+    return ComposePictureRows(picture, target, state, brush, tintColour, fieldCode, stageWidth,
+                              stageHeight, 0, target.Height());
+}
+
+bool BrushReadsOtherPixels(int32_t brush) {
+    return brush >= BrushBlur && brush < BrushDarken;
+}
+
+bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& state,
+                        int32_t brush, int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
+                        int32_t stageHeight, int32_t firstRow, int32_t endRow) {
     if (!picture.Header() || !target.Header()) return false;
     if (picture.Depth() != 32 || target.Depth() != 32) return false;
     if (brush >= BrushNoColour + 1000) return true;
     Placement p;
     if (!PlacePicture(picture, target, state, fieldCode, stageWidth, stageHeight, p)) return true;
+    p.bandTop = std::max(firstRow, 0);
+    p.bandBottom = std::min(endRow, p.dh);
     const PictureTexels texels = {picture.Row(0), picture.RowBytes(), p.ph, p.pw - 1, p.dui,
                                   p.dvi};
     const int32_t a = p.a;
 
     if (brush < BrushBlur) {
-        const int32_t opacity = 255 - a;
-#if defined(QV_AVX_SAMPLING)
-        static const bool avx = AvxSamplingAvailable();
-        if (avx) {
-            WalkPicture(p, texels, target, [=](const TexelChunk& c, int32_t n, uint8_t* d,
-                                               int32_t, int32_t, int32_t) {
-                BlendNormalChunkAvx(c, n, d, opacity);
-            });
-            return true;
-        }
-#endif
-        WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
-                                                     int32_t, int32_t) {
-            const uint8_t* p01 = c.p00 + c.rowStep;
-            BlendNormalPixel(c.p00, c.p00 + c.columnStep, p01, p01 + c.columnStep, c.fu, c.fv,
-                             opacity, d);
-        }));
+        NormalPicture np;
+        PrepareNormalPicture(np, picture.Row(0), picture.RowBytes(), p.pw, p.ph, p.dui, p.dvi,
+                             p.du, p.dv, 255 - a);
+        const NormalRowFunction blendRow = Choice().normalRow;
+        const int32_t xStart = p.xStart, count = p.xStop - p.xStart;
+        if (count <= 0) return true;
+        ForEachRow(p, target, [&](double u, double v, uint8_t* row, int32_t, int32_t) {
+            blendRow(np, u, v, row + 4 * xStart, count);
+        });
     } else if (brush < BrushPixelate) {
-        BoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
-        WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x,
-                                                        int32_t y, int32_t yt) {
-            const int32_t alpha = c.sample(3);
-            const int32_t before[3] = {d[0], d[1], d[2]};
-            int32_t m[3] = {d[0], d[1], d[2]};
-            box.mean(x, y, yt, m);
-            for (int k = 0; k < 3; ++k)
-                d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
-            box.changed(x, before, d);
-        }));
+        if (RunningBoxMeans::Fits(p.a16, p.xStart, p.xEnd, target.Width())) {
+            RunningBoxMeans box(target, p.a16, p.xStart, p.xEnd, p.boxBottom);
+            Blur(p, texels, target, box);
+        } else {
+            ColumnBoxMeans box(target, p.a16, p.xEnd, p.boxBottom);
+            Blur(p, texels, target, box);
+        }
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return true;
         const int32_t block = (3 * p.a16) / 2;

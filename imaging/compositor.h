@@ -23,6 +23,17 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
                     int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
                     int32_t stageHeight);
 
+// The same, drawing only target rows firstRow .. endRow - 1 counted from the
+// top: drawn in bands that together cover the target, a brush that reads no
+// pixel but its own gives the same bytes as one ComposePicture.
+bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& state,
+                        int32_t brush, int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
+                        int32_t stageHeight, int32_t firstRow, int32_t endRow);
+
+// Blur and pixelate read target pixels other than the one they treat, as
+// the same call changes them: they cannot be drawn in bands.
+bool BrushReadsOtherPixels(int32_t brush);
+
 // Mean of bytes 0, 1 and 2 over columns x0..x1-1 and rows y0..y1-1 counted
 // from the top of a 32-bit raster. x0 and y0 are clamped into the raster;
 // an empty rectangle leaves the outputs as they were.

@@ -33,6 +33,7 @@ int32_t InitialiseLibrary(void* module, const char* name) {
     windowRegistry.clear();
     FindDataFolder();
     LoadSettings();
+    StartFrameWorkers();
     return 1;
 }
 
@@ -50,6 +51,7 @@ void EnsureShow() {
 }
 
 void ShutDownLibrary() {
+    StopFrameWorkers();
     if (theShow == nullptr) return;
     delete theShow;
     deleteEditorFonts();

@@ -1,38 +1,124 @@
 #include "show/frame_renderer.h"
 
+#include "imaging/band_workers.h"
 #include "imaging/compositor.h"
 #include "show/editor_links.h"
 #include "show/interpolation.h"
+#include "show/settings.h"
 #include "show/show.h"
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
 
 HostFrameFetch fetchHostFrame = nullptr;
+const char* const RenderThreadsKey = "RenderThreads";
 
 namespace {
+
+// The pictures of one pass, states evaluated, drawn in bands of rows.
+struct BandedPictures {
+    Show* show;
+    Raster* target;
+    const KeyFrame* states;
+    int32_t firstSlot, endSlot;  // drawn from firstSlot down to endSlot + 1
+    int32_t fieldCode, stageWidth, stageHeight;
+    int32_t bandRows;
+};
+
+void DrawBand(void* context, int32_t band) {
+    const BandedPictures& b = *static_cast<const BandedPictures*>(context);
+    const int32_t firstRow = band * b.bandRows;
+    const int32_t endRow = std::min(firstRow + b.bandRows, b.target->Height());
+    for (int32_t slot = b.firstSlot; slot > b.endSlot; --slot)
+        ComposePictureRows(b.show->pictureImages[slot], *b.target, b.states[slot],
+                           b.show->brushes[slot], b.show->tintColours[slot], b.fieldCode,
+                           b.stageWidth, b.stageHeight, firstRow, endRow);
+}
+
+// Bands per thread: enough that threads finishing early find more work.
+const int32_t BandsPerThread = 6;
+
+int32_t BandCount(const Raster& target) {
+    return std::min(std::max(target.Height(), 1), BandThreads() * BandsPerThread);
+}
+
+// The background's plain copy, shared like the pictures.
+struct BandedCopy {
+    const Raster* from;
+    Raster* to;
+    int32_t bandRows;
+};
+
+void CopyBand(void* context, int32_t band) {
+    const BandedCopy& c = *static_cast<const BandedCopy*>(context);
+    const int32_t endRow = std::min((band + 1) * c.bandRows, c.to->Height());
+    for (int32_t row = band * c.bandRows; row < endRow; ++row)
+        std::memcpy(c.to->Row(row), c.from->Row(row), static_cast<size_t>(c.to->RowBytes()));
+}
+
+// ScaleInto with border 0; a copy between rasters of one size and depth is
+// shared among the threads.
+void LayBackground(const Raster& background, Raster& target) {
+    if (BandThreads() > 1 && background.Header() && target.Header() &&
+        background.Width() == target.Width() && background.Height() == target.Height() &&
+        background.Depth() == target.Depth() && background.RowBytes() == target.RowBytes()) {
+        const int32_t bands = BandCount(target);
+        BandedCopy copy = {&background, &target, (target.Height() + bands - 1) / bands};
+        RunBands(CopyBand, &copy, bands);
+        return;
+    }
+    background.ScaleInto(&target, 0, 0);
+}
 
 void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset,
                   int32_t fieldCode, bool fromStageCache) {
     const int32_t count = std::min(std::max(show.pictureCount, 0), static_cast<int32_t>(SlotCount));
     const int32_t stageWidth = show.stageRaster.Width(), stageHeight = show.stageRaster.Height();
+    KeyFrame states[SlotCount];
     for (int32_t slot = count - 1; slot >= 0; --slot) {
-        KeyFrame state;
         if (fromStageCache)
-            state = editorLinks.stageCache[slot];
+            states[slot] = editorLinks.stageCache[slot];
         else
-            EvaluatePicture(show, state, slot, frame, fieldOffset);
-        ComposePicture(show.pictureImages[slot], target, state, show.brushes[slot],
-                       show.tintColours[slot], fieldCode, stageWidth, stageHeight);
+            EvaluatePicture(show, states[slot], slot, frame, fieldOffset);
+    }
+    const int32_t threads = BandThreads();
+    BandedPictures banded = {&show, &target, states, 0, 0, fieldCode, stageWidth, stageHeight, 0};
+    const int32_t bands = BandCount(target);
+    banded.bandRows = (target.Height() + bands - 1) / bands;
+    // Runs of pictures whose brushes read only their own pixels are drawn in
+    // bands; a blur or pixelate picture is drawn whole, after every picture
+    // below it and before every one above.
+    int32_t slot = count - 1;
+    while (slot >= 0) {
+        if (threads == 1 || BrushReadsOtherPixels(show.brushes[slot])) {
+            ComposePicture(show.pictureImages[slot], target, states[slot], show.brushes[slot],
+                           show.tintColours[slot], fieldCode, stageWidth, stageHeight);
+            --slot;
+            continue;
+        }
+        banded.firstSlot = slot;
+        while (slot >= 0 && !BrushReadsOtherPixels(show.brushes[slot])) --slot;
+        banded.endSlot = slot;
+        RunBands(DrawBand, &banded, bands);
     }
 }
 
 }  // namespace
 
+bool StartFrameWorkers() {
+    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+    const int32_t byDefault = std::min(std::max(cores, 1), MaxBandThreads);
+    return StartBandWorkers(GetSettingInt(RenderThreadsKey, byDefault));
+}
+
+void StopFrameWorkers() { StopBandWorkers(); }
+
 bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                   Raster& target) {
     if (show.backgroundSource == BackgroundFromHost) {
         if (!show.fastDisplay && fetchHostFrame) fetchHostFrame(currentFrame, show.backgroundRaster);
-        show.backgroundRaster.ScaleInto(&target, 0, 0);
+        LayBackground(show.backgroundRaster, target);
     }
     const int32_t swap = show.fieldSwap ? 1 : 0;
     if (fieldType == FieldTypeBoth) {

@@ -25,6 +25,20 @@ extern HostFrameFetch fetchHostFrame;
 // the states from the stage cache while the stage window exists (not for
 // FieldTypeBoth, which always evaluates). notTopField is 1 when the field
 // being rendered is not the top field. Field types other than 1, 2 and 3
-// draw a whole frame. Always true.
+// draw a whole frame. Always true. While frame workers run, the background
+// copy and runs of pictures whose brushes read no other pixel are shared
+// among them in bands of rows, with the same bytes; the calling thread
+// returns the finished frame.
 bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                   Raster& target);
+
+// The setting that gives the threads a frame is shared by: 1 draws on the
+// calling thread alone; by default the machine's cores, at most 8.
+extern const char* const RenderThreadsKey;
+
+// Starts the threads that share each frame, as many as the setting asks
+// (the library's start-up calls it; repeated calls keep running workers),
+// and stops and joins them (its shut-down). False when a thread could not
+// be started; frames are then shared by fewer.
+bool StartFrameWorkers();
+void StopFrameWorkers();

@@ -423,6 +423,86 @@ TEST(ComposePicture, LimitPlacementsMatchTheReference) {
     EXPECT_GT(changed, 500);
 }
 
+// The blur's box sums run down the columns and along the rows: large
+// radii, fields, partly transparent pictures, and targets wider than the
+// running sums hold (those take the column-by-column means).
+TEST(ComposePicture, BlurOnLargeTargetsMatchesTheReference) {
+    struct Case {
+        int32_t dw, dh, code;
+        float x, y, w, h, rotation, amount;
+    };
+    const Case cases[] = {
+        {400, 300, 0, 200, 150, 380, 260, 30, 100},
+        {400, 300, 10, 180, 160, 300, 330, -20, 60},
+        {400, 150, 111, 220, 140, 420, 200, 75, 100},
+        {400, 150, 110, 150, 100, 90, 400, 5, 35},
+        {2048, 40, 0, 1024, 20, 2100, 60, 0.5f, 100},
+        {2100, 24, 0, 1050, 12, 2300, 40, 1, 100},
+        {2100, 24, 11, 1500, 12, 1800, 50, -1, 80},
+    };
+    std::mt19937 rng(4321);
+    for (const Case& c : cases) {
+        Raster picture(120, 90, 32), a(c.dw, c.dh, 32), b(c.dw, c.dh, 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t x = 0; x < picture.Width(); ++x) {
+                uint8_t* p = picture.Row(y) + 4 * x;
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(rng());
+                p[3] = (x / 7 + y / 5) % 3 == 0 ? 0 : static_cast<uint8_t>(rng() | 128);
+            }
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t i = 0; i < a.RowBytes(); ++i) a.Row(y)[i] = static_cast<uint8_t>(rng());
+        a.CopyPixelsTo(&b, false);
+        const std::vector<uint8_t> before = bytesOf(a);
+        const int32_t stageHeight = c.code >= 110 ? 2 * c.dh : c.dh;
+        const KeyFrame s = placed(c.x, c.y, c.w, c.h, c.rotation, c.amount);
+        ComposePicture(picture, a, s, BrushBlur, 0, c.code, c.dw, stageHeight);
+        ComposePictureReference(picture, b, s, BrushBlur, 0, c.code, c.dw, stageHeight);
+        EXPECT_NE(bytesOf(a), before) << (&c - cases);
+        ASSERT_EQ(bytesOf(a), bytesOf(b)) << "case " << (&c - cases);
+    }
+}
+
+// Drawn band by band, in any cut of the target's rows, a brush that reads
+// no other pixel gives the bytes of one whole call; blur and pixelate say
+// they cannot be cut.
+TEST(ComposePictureRows, BandsTogetherGiveTheWholePicture) {
+    const int32_t brushes[] = {BrushNormal, BrushDarken, BrushLighten, BrushTint, BrushNoColour};
+    const int32_t codes[] = {0, 10, 11, 110, 111};
+    std::mt19937 rng(515);
+    int changed = 0;
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int trial = 0; trial < 200; ++trial) {
+        Raster picture(static_cast<int32_t>(20 + rng() % 60), static_cast<int32_t>(20 + rng() % 60), 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i) picture.Row(y)[i] = static_cast<uint8_t>(rng());
+        const int32_t code = codes[trial % 5];
+        const int32_t dh = code >= 110 ? 60 : 120;
+        Raster whole(160, dh, 32), banded(160, dh, 32);
+        for (int32_t y = 0; y < dh; ++y)
+            for (int32_t i = 0; i < whole.RowBytes(); ++i) whole.Row(y)[i] = static_cast<uint8_t>(rng());
+        whole.CopyPixelsTo(&banded, false);
+        const std::vector<uint8_t> before = bytesOf(whole);
+        const KeyFrame s = placed(uniform(-20, 180), uniform(-20, 140), uniform(10, 200),
+                                  uniform(10, 160), uniform(-180, 180), uniform(0, 100));
+        const int32_t brush = brushes[trial % 5];
+        ComposePicture(picture, whole, s, brush, 0x204080, code, 160, 120);
+        for (int32_t row = -3; row < dh + 3;) {
+            const int32_t end = row + 1 + static_cast<int32_t>(rng() % 30);
+            ComposePictureRows(picture, banded, s, brush, 0x204080, code, 160, 120, row, end);
+            row = end;
+        }
+        ASSERT_EQ(bytesOf(banded), bytesOf(whole)) << "trial " << trial;
+        if (bytesOf(whole) != before) changed++;
+    }
+    EXPECT_GT(changed, 120);
+    EXPECT_TRUE(BrushReadsOtherPixels(BrushBlur));
+    EXPECT_TRUE(BrushReadsOtherPixels(BrushPixelate + 999));
+    EXPECT_FALSE(BrushReadsOtherPixels(BrushNormal));
+    EXPECT_FALSE(BrushReadsOtherPixels(BrushDarken));
+    EXPECT_FALSE(BrushReadsOtherPixels(BrushNoColour));
+    EXPECT_FALSE(BrushReadsOtherPixels(7000));
+}
+
 // States a stored show can hold: nothing is drawn where a value cannot be
 // turned into positions, and nothing outside the rasters is touched (the
 // sanitizer build checks the second half).

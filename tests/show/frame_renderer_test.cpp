@@ -1,14 +1,18 @@
 #include "show/frame_renderer.h"
 
+#include "imaging/band_workers.h"
 #include "imaging/compositor.h"
 #include "show/editor_links.h"
 #include "show/interpolation.h"
+#include "show/settings.h"
 #include "show/show.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -206,6 +210,92 @@ TEST_F(ComposeFrameTest, NegativeFramesUseTheStageCacheWhileTheStageExists) {
     // Both fields are always evaluated.
     ComposeFrame(*show, -1, FieldTypeBoth, 1, target);
     EXPECT_EQ(bytesOf(target), expected(-1, 486, {{0, FieldOddRows}, {1, FieldEvenRows}}));
+}
+
+// Frames shared by threads in bands give the bytes of one thread drawing
+// every picture whole: pictures of every brush overlapping one another and
+// the band edges, turned, partly transparent, in every field type, with
+// blur and pixelate pictures between the others.
+TEST_F(ComposeFrameTest, EveryThreadCountGivesTheSameBytes) {
+    const int32_t brushes[] = {BrushNormal, BrushDarken,  BrushBlur,     BrushLighten,
+                               BrushTint,   BrushNormal,  BrushPixelate, BrushNoColour,
+                               BrushNormal, 7000,         BrushNormal,   BrushLighten};
+    std::mt19937 rng(1717);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int32_t slot = 0; slot < 12; ++slot) {
+        Raster& image = show->pictureImages[slot];
+        ASSERT_TRUE(image.Create(30 + 7 * slot, 90 - 5 * slot, 32));
+        for (int32_t y = 0; y < image.Height(); ++y)
+            for (int32_t i = 0; i < image.RowBytes(); ++i) image.Row(y)[i] = static_cast<uint8_t>(rng());
+        for (int32_t key = 0; key < 2; ++key) {
+            KeyFrame k;
+            InitKeyFrame(k);
+            k.time = 4 * key;
+            k.centreX = uniform(-40, 680);
+            k.centreY = uniform(-40, 520);
+            k.width = uniform(40, 400);
+            k.height = uniform(30, 300);
+            k.rotation = uniform(-180, 180);
+            k.amount = uniform(10, 100);
+            k.easeCode = EaseNone;
+            show->keys[slot][key] = k;
+        }
+        show->keyCounts[slot] = 2;
+        show->brushes[slot] = brushes[slot];
+        show->tintColours[slot] = static_cast<int32_t>(rng() & 0xFFFFFF);
+    }
+    show->pictureCount = 12;
+    struct Case {
+        int32_t fieldType, notTop, height;
+        std::vector<Pass> passes;
+    };
+    const Case cases[] = {
+        {FieldTypeFrame, 0, 486, {{0, FieldWholeFrame}}},
+        {FieldTypeFirst, 0, 243, {{0, FieldEvenRowsOfField}}},
+        {FieldTypeSecond, 0, 243, {{1, FieldEvenRowsOfField}}},
+        {FieldTypeBoth, 0, 486, {{0, FieldOddRows}, {1, FieldEvenRows}}},
+    };
+    Raster first(720, 486, 32);
+    ComposeFrame(*show, 3, FieldTypeFrame, 0, first);  // fetches the background
+    std::vector<std::vector<uint8_t>> wanted;
+    for (const Case& c : cases) wanted.push_back(expected(3, c.height, c.passes));
+    for (int32_t threads = 1; threads <= MaxBandThreads; ++threads) {
+        ASSERT_TRUE(StartBandWorkers(threads));
+        ASSERT_EQ(BandThreads(), threads);
+        for (const Case& c : cases) {
+            Raster target(720, c.height, 32);
+            ComposeFrame(*show, 3, c.fieldType, c.notTop, target);
+            EXPECT_EQ(bytesOf(target), wanted[&c - cases])
+                << threads << " threads, field type " << c.fieldType;
+        }
+    }
+    StopBandWorkers();
+    EXPECT_EQ(BandThreads(), 1);
+    // The pictures do change the frame: the comparison is not of backgrounds.
+    Raster background(720, 486, 32);
+    show->backgroundRaster.ScaleInto(&background, 0, 0);
+    EXPECT_NE(wanted[0], bytesOf(background));
+}
+
+TEST_F(ComposeFrameTest, TheSettingGivesTheThreads) {
+    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+    struct Case {
+        const char* value;  // nullptr: no such line
+        int32_t threads;
+    };
+    const Case cases[] = {
+        {"3", 3}, {"1", 1}, {"8", 8}, {"0", 1}, {"-4", 1}, {"99", 8},
+        {nullptr, std::min(std::max(cores, 1), MaxBandThreads)},
+    };
+    for (const Case& c : cases) {
+        SetSettingsText("", 0);
+        if (c.value) PutSetting(RenderThreadsKey, c.value);
+        EXPECT_TRUE(StartFrameWorkers());
+        EXPECT_EQ(BandThreads(), c.threads) << (c.value ? c.value : "no line");
+    }
+    StopFrameWorkers();
+    EXPECT_EQ(BandThreads(), 1);
+    SetSettingsText("", 0);
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "imaging/band_workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    std::vector<std::thread> threads;
+    // The current job, set under the mutex with its generation.
+    BandJob job = nullptr;
+    void* context = nullptr;
+    int32_t bands = 0;
+    uint32_t generation = 0;
+    bool stopping = false;
+    // The job's generation in the high half, the next band in the low one: a
+    // worker late for a job it never started cannot take a band of another.
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<int32_t> completed{0};
+};
+
+// Created at start-up and deleted at shut-down, not a static object: its
+// threads must be joined before anything destroys it.
+Pool* pool = nullptr;
+
+void TakeBands(Pool& p, uint32_t generation, BandJob job, void* context, int32_t bands) {
+    for (;;) {
+        uint64_t t = p.ticket.load();
+        do {
+            if (static_cast<uint32_t>(t >> 32) != generation ||
+                static_cast<int32_t>(t & 0xFFFFFFFFu) >= bands)
+                return;
+        } while (!p.ticket.compare_exchange_weak(t, t + 1));
+        job(context, static_cast<int32_t>(t & 0xFFFFFFFFu));
+        if (p.completed.fetch_add(1) + 1 == bands) {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.finished.notify_all();
+        }
+    }
+}
+
+void WorkerMain(Pool* p) {
+    uint32_t seen = 0;
+    std::unique_lock<std::mutex> lock(p->mutex);
+    for (;;) {
+        p->wake.wait(lock, [&] { return p->stopping || p->generation != seen; });
+        if (p->stopping) return;
+        seen = p->generation;
+        const BandJob job = p->job;
+        void* const context = p->context;
+        const int32_t bands = p->bands;
+        lock.unlock();
+        TakeBands(*p, seen, job, context, bands);
+        lock.lock();
+    }
+}
+
+}  // namespace
+
+bool StartBandWorkers(int32_t threads) {
+    threads = std::min(std::max(threads, 1), MaxBandThreads);
+    if (threads == BandThreads()) return true;
+    StopBandWorkers();
+    if (threads == 1) return true;
+    pool = new (std::nothrow) Pool;
+    if (!pool) return false;
+    // std::thread reports a thread it cannot start only by throwing: the
+    // one place where an exception is turned into a result here.
+    try {
+        pool->threads.reserve(static_cast<size_t>(threads - 1));
+        for (int32_t i = 1; i < threads; ++i) pool->threads.emplace_back(WorkerMain, pool);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void StopBandWorkers() {
+    if (!pool) return;
+    {
+        std::lock_guard<std::mutex> lock(pool->mutex);
+        pool->stopping = true;
+    }
+    pool->wake.notify_all();
+    for (std::thread& t : pool->threads) t.join();
+    delete pool;
+    pool = nullptr;
+}
+
+int32_t BandThreads() { return pool ? 1 + static_cast<int32_t>(pool->threads.size()) : 1; }
+
+void RunBands(BandJob job, void* context, int32_t bands) {
+    if (!pool || bands <= 1) {
+        for (int32_t band = 0; band < bands; ++band) job(context, band);
+        return;
+    }
+    // The caller waits for the bands, not for the workers: one that is not
+    // given a core in time simply takes no band of this job.
+    Pool& p = *pool;
+    uint32_t generation;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.job = job;
+        p.context = context;
+        p.bands = bands;
+        generation = ++p.generation;
+        p.completed.store(0);
+        p.ticket.store(static_cast<uint64_t>(generation) << 32);
+    }
+    p.wake.notify_all();
+    TakeBands(p, generation, job, context, bands);
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.finished.wait(lock, [&] { return p.completed.load() == bands; });
+}

@@ -1,0 +1,135 @@
+// The normal brush's rows with 256-bit doubles: all four bytes of a sample
+// in one register; blended two pixels per 128-bit register with AVX, four
+// per 256-bit one with AVX2. Only the code between the target pragmas uses
+// those instruction sets, and all of it has internal linkage, so no AVX copy
+// of shared code reaches the linker; nothing here may be reached unless the
+// processor and the system allow it (see the compositor's form choice).
+#include "imaging/blend_normal_row.h"
+
+#if defined(QV_AVX_SAMPLING)
+#include <immintrin.h>
+
+#include <cstring>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx")
+#endif
+namespace {
+namespace avx {
+
+typedef __m128i Lanes;
+const int32_t Group = 4;
+
+inline __m256d Widen(const uint8_t* p) {
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(LoadWord(p))));
+}
+
+// trunc(u), trunc(v), trunc(ph - u), trunc(ph - v) in one conversion.
+inline void Locate(__m128d uv, __m128d height, int32_t& iu, int32_t& rowBelow,
+                   __m128d& fraction) {
+    const __m128i whole = _mm256_cvttpd_epi32(
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(uv), _mm_sub_pd(height, uv), 1));
+    fraction = _mm_sub_pd(uv, _mm_cvtepi32_pd(whole));
+    iu = _mm_cvtsi128_si32(whole);
+    rowBelow = _mm_extract_epi32(whole, 3);
+}
+
+// The differences are small integers, exact in either order of subtracting
+// and converting.
+inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d fraction) {
+    const uint8_t* p01 = p00 + down;
+    const __m256d fu = _mm256_set1_pd(_mm_cvtsd_f64(fraction));
+    const __m256d fv = _mm256_set1_pd(_mm_cvtsd_f64(_mm_unpackhi_pd(fraction, fraction)));
+    const __m256d i00 = Widen(p00), i01 = Widen(p01);
+    const __m256d top = _mm256_add_pd(i00, _mm256_mul_pd(_mm256_sub_pd(Widen(p00 + across), i00), fu));
+    const __m256d bottom =
+        _mm256_add_pd(i01, _mm256_mul_pd(_mm256_sub_pd(Widen(p01 + across), i01), fu));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fv)));
+}
+
+#include "imaging/blend_normal_lanes.h"
+inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
+    BlendPair(s, opacity, d);
+    BlendPair(s + 2, opacity, d + 8);
+}
+#include "imaging/blend_normal_loop.h"
+
+}  // namespace avx
+}  // namespace
+
+void BlendNormalRowAvx(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
+    avx::BlendRow(p, u, v, d, count);
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace {
+namespace avx2 {
+
+using avx::Lanes;
+using avx::Locate;
+const int32_t Group = 8;
+
+inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d fraction) {
+    const __m256d fractions = _mm256_castpd128_pd256(fraction);
+    const __m256d fu = _mm256_permute4x64_pd(fractions, 0x00);
+    const __m256d fv = _mm256_permute4x64_pd(fractions, 0x55);
+    const uint8_t* p01 = p00 + down;
+    const __m256d i00 = avx::Widen(p00), i01 = avx::Widen(p01);
+    const __m256d top =
+        _mm256_add_pd(i00, _mm256_mul_pd(_mm256_sub_pd(avx::Widen(p00 + across), i00), fu));
+    const __m256d bottom =
+        _mm256_add_pd(i01, _mm256_mul_pd(_mm256_sub_pd(avx::Widen(p01 + across), i01), fu));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fv)));
+}
+
+#include "imaging/blend_normal_lanes.h"
+
+// Four samples over four target pixels in sixteen 16-bit lanes, as
+// BlendLanes does with eight.
+inline void BlendQuad(const Lanes* s, int32_t opacity, uint8_t* d) {
+    const __m256i d16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+    const __m256i d255 = _mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16);
+    const __m256i s16 = _mm256_insertf128_si256(
+        _mm256_castsi128_si256(_mm_packs_epi32(s[0], s[1])), _mm_packs_epi32(s[2], s[3]), 1);
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m256i w = _mm256_srli_epi16(
+        _mm256_mullo_epi16(alpha, _mm256_set1_epi16(static_cast<int16_t>(opacity))), 8);
+    const __m256i mixed = _mm256_srli_epi16(
+        _mm256_add_epi16(d255, _mm256_mullo_epi16(_mm256_sub_epi16(s16, d16), w)), 8);
+    const __m128i out = _mm_or_si128(
+        _mm_packus_epi16(_mm256_castsi256_si128(mixed), _mm256_extracti128_si256(mixed, 1)),
+        _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+
+inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
+    for (int32_t i = 0; i < Group; i += 4) BlendQuad(s + i, opacity, d + 4 * i);
+}
+
+#include "imaging/blend_normal_loop.h"
+
+}  // namespace avx2
+}  // namespace
+
+void BlendNormalRowAvx2(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
+    avx2::BlendRow(p, u, v, d, count);
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif

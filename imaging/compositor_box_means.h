@@ -1,0 +1,117 @@
+// The blur's box means with running sums: per column the sum over the box's
+// rows, moved down as the rows advance, and along a row the sum of those
+// columns, moved right as the pixels advance. Each target pixel is read
+// about twice per row whatever the radius.
+#pragma once
+
+#include "imaging/raster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// The box of pixel x in target row yt covers columns x - r .. min(x + r,
+// xEnd) - 1 and rows yt - r .. min(yt + r, boxBottom) - 1, clamped into the
+// target. The box is read from the target as it is being changed: rows
+// enter the column sums before any of their pixels is treated (they lie at
+// or below the current row), and each treated pixel of the current row
+// corrects them. The sums are exact integers, so the means are those of
+// AverageRect over the target as it is at each pixel.
+class RunningBoxMeans {
+public:
+    // Columns the sums can hold: wider spans use the column-by-column means.
+    static const int32_t MaxColumns = 2048;
+
+    static bool Fits(int32_t radius, int32_t xStart, int32_t xEnd, int32_t width) {
+        return Span(radius, xStart, xEnd, width) <= MaxColumns;
+    }
+
+    RunningBoxMeans(const Raster& target, int32_t radius, int32_t xStart, int32_t xEnd,
+                    int32_t boxBottom)
+        : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
+          width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom),
+          first_(std::min(std::max(xStart - radius, 0), width_)),
+          end_(std::max(first_, std::min(xEnd, width_))) {}
+
+    // m holds the pixel's own bytes and keeps them when the box is empty.
+    void mean(int32_t x, int32_t y, int32_t yt, int32_t m[3]) {
+        if (y != frameRow_) startRow(y, yt);
+        if (y1_ <= y0_) return;
+        const int32_t x0 = std::min(std::max(x - r_, 0), width_);
+        const int32_t x1 = std::min(std::min(x + r_, xEnd_), width_);
+        if (x1 <= x0) {
+            nextX_ = -1;
+            return;
+        }
+        if (x != nextX_ || x0 > hx1_) {
+            hx0_ = hx1_ = x0;
+            row_[0] = row_[1] = row_[2] = 0;
+        }
+        for (; hx1_ < x1; ++hx1_) addColumn(hx1_, 1);
+        for (; hx0_ < x0; ++hx0_) addColumn(hx0_, -1);
+        nextX_ = x + 1;
+        const double area = static_cast<double>((x1 - x0) * (y1_ - y0_));
+        // A quotient of integers this small, correctly rounded, truncates to
+        // the integer quotient.
+        for (int k = 0; k < 3; ++k) m[k] = static_cast<int32_t>(row_[k] / area);
+    }
+
+    // The treated pixel x of the current row went from `before` to `after`.
+    void changed(int32_t x, const int32_t before[3], const uint8_t* after) {
+        if (yt_ < y0_ || yt_ >= y1_ || x < first_ || x >= end_) return;
+        int32_t* c = columns_ + 4 * (x - first_);
+        const bool inRow = x >= hx0_ && x < hx1_ && nextX_ >= 0;
+        for (int k = 0; k < 3; ++k) {
+            const int32_t delta = after[k] - before[k];
+            c[k] += delta;
+            if (inRow) row_[k] += delta;
+        }
+    }
+
+private:
+    static int32_t Span(int32_t radius, int32_t xStart, int32_t xEnd, int32_t width) {
+        const int32_t first = std::min(std::max(xStart - radius, 0), width);
+        return std::max(0, std::min(xEnd, width) - first);
+    }
+
+    void addColumn(int32_t x, int32_t sign) {
+        const int32_t* c = columns_ + 4 * (x - first_);
+        for (int k = 0; k < 3; ++k) row_[k] += sign * c[k];
+    }
+
+    // Adds (sign 1) or takes away (sign -1) target rows from .. to - 1.
+    void addRows(int32_t from, int32_t to, int32_t sign) {
+        const int32_t n = 4 * (end_ - first_);
+        for (int32_t row = from; row < to; ++row) {
+            const uint8_t* p = top_ - static_cast<intptr_t>(row) * stride_ + 4 * first_;
+            for (int32_t i = 0; i < n; ++i) columns_[i] += sign * p[i];
+        }
+    }
+
+    void startRow(int32_t y, int32_t yt) {
+        frameRow_ = y;
+        yt_ = yt;
+        nextX_ = -1;
+        y0_ = std::min(std::max(yt - r_, 0), height_);
+        y1_ = std::min(std::min(yt + r_, boxBottom_), height_);
+        if (y1_ <= y0_) return;
+        // Both ends only move down: rows leave at the top, enter at the bottom.
+        if (wy1_ <= y0_) {
+            std::fill(columns_, columns_ + 4 * (end_ - first_), 0);
+            wy0_ = wy1_ = y0_;
+        }
+        addRows(wy0_, y0_, -1);
+        addRows(std::max(wy1_, y0_), y1_, 1);
+        wy0_ = y0_;
+        wy1_ = y1_;
+    }
+
+    const uint8_t* top_;  // the target's top row; rows below lie at lower addresses
+    const int32_t stride_;
+    const int32_t r_, width_, height_, xEnd_, boxBottom_;
+    const int32_t first_, end_;  // the columns summed
+    int32_t frameRow_ = -1, yt_ = 0, y0_ = 0, y1_ = 0;
+    int32_t wy0_ = 0, wy1_ = 0;  // the rows the column sums hold
+    int32_t nextX_ = -1, hx0_ = 0, hx1_ = 0;
+    int32_t row_[3] = {0, 0, 0};
+    int32_t columns_[4 * MaxColumns];  // blue, green, red and alpha per column
+};
