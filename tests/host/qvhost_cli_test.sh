@@ -12,6 +12,8 @@ rm -rf "$work"
 mkdir -p "$work"
 plugin="$build/bin/Quorvantile.avx"
 qvhost="$source/scripts/qvhost"
+source "$source/tests/host/default_settings.sh"
+use_default_settings "$build"
 shows="$source/tests/data/shows"
 failures=0 passes=0
 check() {  # WHAT yes|no [DETAIL]

@@ -10,6 +10,8 @@ rm -rf "$work"
 mkdir -p "$work/clip"
 plugin="$build/bin/Quorvantile.avx"
 qvhost="$source/scripts/qvhost"
+source "$source/tests/host/default_settings.sh"
+use_default_settings "$build"
 
 ffmpeg -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 -frames:v 8 -pix_fmt bgr24 \
   "$work/clip/in%03d.bmp"

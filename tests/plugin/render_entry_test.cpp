@@ -7,6 +7,7 @@
 #include "show/interpolation.h"
 #include "show/show.h"
 #include "show/stored_show.h"
+#include "tests/show/moving_picture.h"
 #include "tests/plugin/host_frame.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,9 @@ namespace {
 void prepareShow() {
     EnsureShow();
     ASSERT_NE(theShow, nullptr);
-    theShow->Reset();
+    ASSERT_TRUE(PutMovingPicture(*theShow, 4, 500));
     theShow->fieldSwap = 0;
     theShow->flopTopField = 0;
-    Raster& image = theShow->pictureImages[0];
-    ASSERT_TRUE(image.Create(40, 60, 32));
-    for (int32_t y = 0; y < 60; ++y)
-        for (int32_t i = 0; i < 160; ++i) image.Row(y)[i] = static_cast<uint8_t>(y * 4 + i);
-    KeyFrame k;
-    InitKeyFrame(k);
-    k.centreX = 100, k.centreY = 200, k.width = 80, k.height = 120, k.easeCode = EaseNone;
-    theShow->keys[0][0] = k;
-    k.time = 4, k.centreX = 500;
-    theShow->keys[0][1] = k;
-    theShow->keyCounts[0] = 2;
-    theShow->pictureCount = 1;
 }
 
 // The output the composer gives for a field type and flag, copied top row first.

@@ -45,6 +45,41 @@ BOOL CALLBACK matchMain(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// Every program of the build tree shares the Wine prefix's settings file: the
+// editor tests put back what they found there when they end, so that a render
+// test run after them sees the stage it expects.
+struct SettingsKeeper {
+    std::string path;
+    std::string saved;
+    bool existed = false;
+    bool taken = false;
+
+    void take(const char* settingsPath) {
+        if (taken) return;
+        taken = true;
+        path = settingsPath;
+        std::FILE* f = std::fopen(settingsPath, "rb");
+        if (!f) return;
+        existed = true;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) saved.append(buffer, n);
+        std::fclose(f);
+    }
+    ~SettingsKeeper() {
+        if (!taken) return;
+        if (!existed) {
+            std::remove(path.c_str());
+            return;
+        }
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return;
+        std::fwrite(saved.data(), 1, saved.size(), f);
+        std::fclose(f);
+    }
+};
+SettingsKeeper settingsKeeper;
+
 std::string environment(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value ? value : fallback;
@@ -59,6 +94,7 @@ void prepareLibrary(const std::string& settings) {
     dataFolder[0] = '\0';
     char path[SettingsPathSize];
     SettingsPath(path);
+    settingsKeeper.take(path);
     std::FILE* f = std::fopen(path, "wb");
     if (f) {
         std::fwrite(settings.data(), 1, settings.size(), f);

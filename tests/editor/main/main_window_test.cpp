@@ -18,6 +18,7 @@
 #include "tests/editor/main/editor_session.h"
 #include "tests/editor/shell_test_support.h"
 #include "tests/imaging/picture_fixtures.h"
+#include "tests/show/moving_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -241,20 +242,8 @@ TEST_F(MainWindowTest, TheStatusButtonsSitByTheTimeline) {
 
 // A picture moving right fast, so that each field and each frame differ.
 void movingPicture() {
-    theShow->Reset();
+    ASSERT_TRUE(PutMovingPicture(*theShow, 10, 600));
     theShow->showLength = 300;
-    Raster& image = theShow->pictureImages[0];
-    ASSERT_TRUE(image.Create(40, 60, 32));
-    for (int32_t y = 0; y < 60; ++y)
-        for (int32_t i = 0; i < 160; ++i) image.Row(y)[i] = static_cast<uint8_t>(y * 4 + i);
-    KeyFrame k;
-    InitKeyFrame(k);
-    k.centreX = 100, k.centreY = 200, k.width = 80, k.height = 120, k.easeCode = EaseNone;
-    theShow->keys[0][0] = k;
-    k.time = 10, k.centreX = 600;
-    theShow->keys[0][1] = k;
-    theShow->keyCounts[0] = 2;
-    theShow->pictureCount = 1;
 }
 
 bool sameRow(const Raster& a, int32_t rowA, const Raster& b, int32_t rowB) {
