@@ -31,7 +31,8 @@ function(qv_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BUILD_DIR=${CMAKE_BINARY_DIR}")
   if(T_GUI)
-    # Windows of one test would take the focus or the pointer from another's.
+    # Key and mouse events go to whichever window has the X focus or lies
+    # under the pointer: tests that show windows take turns.
     set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK x_display_input)
   endif()
 endfunction()
