@@ -4,6 +4,7 @@
 #include "imaging/compositor.h"
 #include "imaging/sampling_isa.h"
 #include "show/frame_renderer.h"
+#include "show/interpolation.h"
 #include "show/show.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +46,7 @@ struct Coverage {
 // draw turns opaque, and the rectangle around them.
 Coverage coveredPixels(const Raster& picture, const KeyFrame& state) {
     Raster target(720, 486, 32);
-    fillNoise(target, 1, false);
+    std::memset(target.Pixels(), 0, static_cast<size_t>(target.RowBytes()) * target.Height());
     ComposePicture(picture, target, placed(state.centreX, state.centreY, state.width,
                                            state.height, state.rotation, 0),
                    BrushNormal, 0, FieldWholeFrame, 720, 486);
@@ -219,9 +220,27 @@ std::unique_ptr<Show> peersAnimation() {
     return show;
 }
 
+// Target pixels drawn per frame of the animation, each picture's counted on
+// its own, on average over every tenth frame.
+double drawnPerFrame(const Show& show) {
+    const int32_t every = 10;
+    int64_t drawn = 0;
+    for (int32_t frame = 0; frame < AnimationFrames; frame += every)
+        for (int32_t slot = 0; slot < show.pictureCount; ++slot) {
+            KeyFrame state;
+            EvaluatePicture(show, state, slot, frame, 0);
+            drawn += coveredPixels(show.pictureImages[slot], state).drawn;
+        }
+    return static_cast<double>(drawn) * every / AnimationFrames;
+}
+
 void BM_PeersAnimation(benchmark::State& state) {
     auto show = peersAnimation();
+    static const double drawn = drawnPerFrame(*show);
     composeFrames(state, *show, 720, 486, AnimationFrames);
+    state.counters["ns_per_px"] =
+        benchmark::Counter(drawn * static_cast<double>(state.iterations()) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PeersAnimation)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
     ->UseRealTime()->Unit(benchmark::kMillisecond);

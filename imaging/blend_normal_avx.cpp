@@ -60,8 +60,9 @@ inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
 }  // namespace avx
 }  // namespace
 
-void BlendNormalRowAvx(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
-    avx::BlendRow(p, u, v, d, count);
+void BlendNormalRowsAvx(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                        int32_t count) {
+    avx::BlendRows(p, rows, n, count);
 }
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -124,8 +125,9 @@ inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
 }  // namespace avx2
 }  // namespace
 
-void BlendNormalRowAvx2(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
-    avx2::BlendRow(p, u, v, d, count);
+void BlendNormalRowsAvx2(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                         int32_t count) {
+    avx2::BlendRows(p, rows, n, count);
 }
 #if defined(__clang__)
 #pragma clang attribute pop

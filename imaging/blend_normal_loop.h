@@ -59,23 +59,14 @@ inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128
     return true;
 }
 
-// The first run of pixels inside the picture: groups of pixels all clear of
-// the edges go the short way, a group located while the one before is
-// sampled; the others go one at a time. The picture is copied so that
-// stores to the target cannot alias its fields.
-inline void BlendRow(const NormalPicture& picture, double u, double v, uint8_t* d,
-                     int32_t count) {
-    const NormalPicture p = picture;
+// The run of pixels inside the picture from pixel x on, which lies inside
+// (uv) or ends the walk: groups of pixels all clear of the edges go the
+// short way, a group located while the one before is sampled; the others go
+// one at a time.
+inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, int32_t count) {
     const __m128d step = _mm_set_pd(p.dv, p.du), high = _mm_set_pd(p.vMax, p.uMax);
     const __m128d clearLow = _mm_set_pd(p.vClear, 0), clearHigh = _mm_set_pd(p.vMax, p.uClear);
     const __m128d height = _mm_set1_pd(p.ph);
-    __m128d uv = _mm_set_pd(v, u);
-    int32_t x = 0;
-    while (x < count && Inside(uv, high) != 3) {
-        uv = _mm_add_pd(uv, step);
-        ++x;
-    }
-    d += 4 * x;
     while (x < count) {
         Located current;
         if (x + Group <= count &&
@@ -101,4 +92,40 @@ inline void BlendRow(const NormalPicture& picture, double u, double v, uint8_t* 
         ++x;
         d += 4;
     }
+}
+
+// The rows of a batch: every walk is first taken to its first pixel inside
+// the picture, the walks side by side (a batch short of rows repeats its
+// first row's start, and nothing is drawn for it). The picture is copied so
+// that stores to the target cannot alias its fields.
+inline void BlendRows(const NormalPicture& picture, const NormalRowStart* rows, int32_t n,
+                      int32_t count) {
+    const NormalPicture p = picture;
+    const __m128d step = _mm_set_pd(p.dv, p.du), high = _mm_set_pd(p.vMax, p.uMax);
+    __m128d uv[NormalRowBatch], entry[NormalRowBatch];
+    int32_t entryX[NormalRowBatch];
+    for (int32_t r = 0; r < NormalRowBatch; ++r) {
+        const NormalRowStart& start = rows[r < n ? r : 0];
+        uv[r] = entry[r] = _mm_set_pd(start.v, start.u);
+        entryX[r] = count;
+    }
+    uint32_t walking = (1u << n) - 1;
+    for (int32_t x = 0; walking != 0 && x < count; ++x) {
+        uint32_t inside = 0;
+        for (int32_t r = 0; r < NormalRowBatch; ++r)
+            inside |= static_cast<uint32_t>(Inside(uv[r], high) == 3) << r;
+        const uint32_t arrived = inside & walking;
+        if (arrived != 0) {
+            for (int32_t r = 0; r < NormalRowBatch; ++r)
+                if ((arrived >> r) & 1) {
+                    entry[r] = uv[r];
+                    entryX[r] = x;
+                }
+            walking &= ~arrived;
+        }
+        for (int32_t r = 0; r < NormalRowBatch; ++r) uv[r] = _mm_add_pd(uv[r], step);
+    }
+    for (int32_t r = 0; r < n; ++r)
+        if (entryX[r] < count)
+            DrawRun(p, entry[r], entryX[r], rows[r].d + 4 * entryX[r], count);
 }

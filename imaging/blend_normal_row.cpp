@@ -34,7 +34,9 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
               static_cast<intptr_t>(pixelsAhead * dv) * stride;
 }
 
-void BlendNormalRowPlain(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
+namespace {
+
+void BlendRowPlain(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
     int32_t x = 0;
     auto inside = [&] { return 0 <= u && u <= p.uMax && 0 <= v && v <= p.vMax; };
     while (x < count && !inside()) {
@@ -58,6 +60,13 @@ void BlendNormalRowPlain(const NormalPicture& p, double u, double v, uint8_t* d,
         u += p.du;
         v += p.dv;
     }
+}
+
+}  // namespace
+
+void BlendNormalRowsPlain(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                          int32_t count) {
+    for (int32_t r = 0; r < n; ++r) BlendRowPlain(p, rows[r].u, rows[r].v, rows[r].d, count);
 }
 
 #if defined(QV_SSE2_SAMPLING)
@@ -93,7 +102,8 @@ inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
 }  // namespace sse2
 }  // namespace
 
-void BlendNormalRowSse2(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count) {
-    sse2::BlendRow(p, u, v, d, count);
+void BlendNormalRowsSse2(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                         int32_t count) {
+    sse2::BlendRows(p, rows, n, count);
 }
 #endif

@@ -1,4 +1,4 @@
-// The normal brush along one row of the target, sampling and blending in
+// The normal brush along rows of the target, sampling and blending in
 // one pass: the walk's position is turned into texels and blended at once,
 // a group of pixels per integer register. One function per vector form, all
 // with the same IEEE operations in the same order, so the same bytes.
@@ -31,19 +31,34 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
                           int32_t ph, int32_t dui, int32_t dvi, double du, double dv,
                           int32_t opacity);
 
-// Draws the pixels of one row: the walk starts at (u, v) at target pixel d
-// and takes `count` steps; the drawn pixels are the first run inside.
-typedef void (*NormalRowFunction)(const NormalPicture& p, double u, double v, uint8_t* d,
-                                  int32_t count);
+// Rows are drawn a few at a time: each row's walk up to the picture is a
+// chain of dependent additions, and the chains of several rows run side by
+// side.
+const int32_t NormalRowBatch = 4;
 
-void BlendNormalRowPlain(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count);
+// One row of a batch: its walk starts at (u, v) at target pixel d.
+struct NormalRowStart {
+    double u, v;
+    uint8_t* d;
+};
+
+// Draws rows[0 .. n - 1] (n from 1 to NormalRowBatch): each walk takes
+// `count` steps, and the pixels drawn are the first run inside the picture.
+typedef void (*NormalRowsFunction)(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                                   int32_t count);
+
+void BlendNormalRowsPlain(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                          int32_t count);
 #if defined(QV_SSE2_SAMPLING)
-void BlendNormalRowSse2(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count);
+void BlendNormalRowsSse2(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                         int32_t count);
 #endif
 #if defined(QV_AVX_SAMPLING)
 // Only where the processor and the system allow AVX, or AVX2.
-void BlendNormalRowAvx(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count);
-void BlendNormalRowAvx2(const NormalPicture& p, double u, double v, uint8_t* d, int32_t count);
+void BlendNormalRowsAvx(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                        int32_t count);
+void BlendNormalRowsAvx2(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                         int32_t count);
 #endif
 
 inline int32_t LoadWord(const uint8_t* p) {

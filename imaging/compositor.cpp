@@ -38,6 +38,8 @@ struct Placement {
     int32_t vb;
     double uoff, vf, du, dv;
     int32_t bandTop, bandBottom;  // target rows drawn, counted from the top
+    FetchAhead ahead;             // fetched while the rows are drawn
+    mutable bool aheadFetched;
 };
 
 bool SplitFieldCode(int32_t code, Placement& p) {
@@ -171,34 +173,62 @@ struct PictureTexels {
     }
 };
 
+// The sample position (u, v) at column xStart of the frame row whose
+// running row position is vf.
+inline void RowStart(const Placement& p, double vf, double& u, double& v) {
+    const double halfW = p.pw / 2.0, halfH = p.ph / 2.0;
+    const double vrel = vf - halfH + p.vb;
+    u = halfW + p.cosT * p.uoff - p.sinT * vrel;
+    v = halfH + p.sinT * p.uoff + p.cosT * vrel;
+    if (p.L < 0) {
+        u += p.du * (-p.L);
+        v += p.dv * (-p.L);
+    }
+}
+
+// The frame rows of the band: yBand .. yStop - 1.
+inline void BandFrameRows(const Placement& p, int32_t& yBand, int32_t& yStop) {
+    yBand = std::max(p.yStart, std::min(p.yEnd, p.bandTop * p.tm));
+    yStop = std::min(p.yEnd, p.bandBottom * p.tm);
+}
+
+const size_t CacheLine = 64;
+
+void FetchSpan(const uint8_t* from, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += CacheLine) QvPrefetch(from + at);
+}
+
 // Visits the drawn frame rows top to bottom: row(u, v, target row, y, yt)
 // with (u, v) the sample position at column xStart. Rows outside the band
 // are skipped, but their steps are still taken so that every row starts
-// from the same value.
+// from the same value. A share of `ahead` is fetched with each row.
 template <typename Row>
 void ForEachRow(const Placement& p, Raster& target, Row row) {
-    const double halfW = p.pw / 2.0, halfH = p.ph / 2.0;
+    const FetchAhead& ahead = p.ahead;
     double vf = p.vf;
+    int32_t yBand, yStop;
+    BandFrameRows(p, yBand, yStop);
     // Frame rows above the band only take their step; none below it is visited.
-    const int32_t yBand = std::max(p.yStart, std::min(p.yEnd, p.bandTop * p.tm));
     for (int32_t y = p.yStart; y < yBand; ++y) vf += p.vstep;
-    const int32_t yStop = std::min(p.yEnd, p.bandBottom * p.tm);
+    const size_t rows = yStop > yBand ? static_cast<size_t>(yStop - yBand) : 1;
+    const size_t share = (ahead.bytes / rows + CacheLine) & ~(CacheLine - 1);
+    size_t fetched = 0;
     for (int32_t y = yBand; y < yStop; ++y) {
+        const size_t upTo = std::min(ahead.bytes, fetched + share);
+        FetchSpan(ahead.begin + fetched, upTo - fetched);
+        fetched = upTo;
         if (p.rowStep == 2 && y % 2 == p.parity) {
             vf += p.vstep;
             continue;
         }
-        const double vrel = vf - halfH + p.vb;
+        double u, v;
+        RowStart(p, vf, u, v);
         vf += p.vstep;
         const int32_t yt = y / p.tm;
-        double u = halfW + p.cosT * p.uoff - p.sinT * vrel;
-        double v = halfH + p.sinT * p.uoff + p.cosT * vrel;
-        if (p.L < 0) {
-            u += p.du * (-p.L);
-            v += p.dv * (-p.L);
-        }
         row(u, v, target.Row(p.dh - 1 - yt), y, yt);
     }
+    FetchSpan(ahead.begin + fetched, ahead.bytes - fetched);
+    p.aheadFetched = true;
 }
 
 // Visits the treated pixels of the covered area, rows top to bottom and
@@ -249,20 +279,20 @@ auto EachPixel(Treat treat) {
     };
 }
 
-NormalRowFunction NormalRowFor(SamplingForm form) {
+NormalRowsFunction NormalRowsFor(SamplingForm form) {
     switch (form) {
 #if defined(QV_AVX_SAMPLING)
     case SamplingAvx2:
-        return BlendNormalRowAvx2;
+        return BlendNormalRowsAvx2;
     case SamplingAvx:
-        return BlendNormalRowAvx;
+        return BlendNormalRowsAvx;
 #endif
 #if defined(QV_SSE2_SAMPLING)
     case SamplingSse2:
-        return BlendNormalRowSse2;
+        return BlendNormalRowsSse2;
 #endif
     default:
-        return BlendNormalRowPlain;
+        return BlendNormalRowsPlain;
     }
 }
 
@@ -280,7 +310,7 @@ SamplingForm DetectSamplingForm() {
 struct FormChoice {
     SamplingForm widest = DetectSamplingForm();
     SamplingForm form = widest;
-    NormalRowFunction normalRow = NormalRowFor(widest);
+    NormalRowsFunction normalRows = NormalRowsFor(widest);
 };
 
 FormChoice& Choice() {
@@ -382,7 +412,7 @@ SamplingForm WidestSamplingForm() { return Choice().widest; }
 SamplingForm LimitSamplingForm(SamplingForm highest) {
     FormChoice& c = Choice();
     c.form = std::max(SamplingPlain, std::min(highest, c.widest));
-    c.normalRow = NormalRowFor(c.form);
+    c.normalRows = NormalRowsFor(c.form);
     return c.form;
 }
 
@@ -423,16 +453,28 @@ bool BrushReadsOtherPixels(int32_t brush) {
     return brush >= BrushBlur && brush < BrushDarken;
 }
 
-bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& state,
-                        int32_t brush, int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
-                        int32_t stageHeight, int32_t firstRow, int32_t endRow) {
-    if (!picture.Header() || !target.Header()) return false;
-    if (picture.Depth() != 32 || target.Depth() != 32) return false;
-    if (brush >= BrushNoColour + 1000) return true;
-    Placement p;
-    if (!PlacePicture(picture, target, state, fieldCode, stageWidth, stageHeight, p)) return true;
+namespace {
+
+bool Drawable(const Raster& picture, const Raster& target) {
+    return picture.Header() && target.Header() && picture.Depth() == 32 && target.Depth() == 32;
+}
+
+// Places the picture for the rows firstRow .. endRow - 1; false when it
+// draws nothing there.
+bool PlaceRows(const Raster& picture, const Raster& target, const KeyFrame& state, int32_t brush,
+               int32_t fieldCode, int32_t stageWidth, int32_t stageHeight, int32_t firstRow,
+               int32_t endRow, Placement& p) {
+    if (brush >= BrushNoColour + 1000) return false;
+    if (!PlacePicture(picture, target, state, fieldCode, stageWidth, stageHeight, p)) return false;
     p.bandTop = std::max(firstRow, 0);
     p.bandBottom = std::min(endRow, p.dh);
+    p.aheadFetched = false;
+    return true;
+}
+
+// The rows drawn of a placed picture.
+void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tintColour,
+              const Placement& p) {
     const PictureTexels texels = {picture.Row(0), picture.RowBytes(), p.ph, p.pw - 1, p.dui,
                                   p.dvi};
     const int32_t a = p.a;
@@ -441,12 +483,18 @@ bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& s
         NormalPicture np;
         PrepareNormalPicture(np, picture.Row(0), picture.RowBytes(), p.pw, p.ph, p.dui, p.dvi,
                              p.du, p.dv, 255 - a);
-        const NormalRowFunction blendRow = Choice().normalRow;
+        const NormalRowsFunction blendRows = Choice().normalRows;
         const int32_t xStart = p.xStart, count = p.xStop - p.xStart;
-        if (count <= 0) return true;
+        if (count <= 0) return;
+        NormalRowStart batch[NormalRowBatch];
+        int32_t rows = 0;
         ForEachRow(p, target, [&](double u, double v, uint8_t* row, int32_t, int32_t) {
-            blendRow(np, u, v, row + 4 * xStart, count);
+            batch[rows++] = {u, v, row + 4 * xStart};
+            if (rows < NormalRowBatch) return;
+            blendRows(np, batch, rows, count);
+            rows = 0;
         });
+        if (rows > 0) blendRows(np, batch, rows, count);
     } else if (brush < BrushPixelate) {
         if (RunningBoxMeans::Fits(p.a16, p.xStart, p.xEnd, target.Width())) {
             RunningBoxMeans box(target, p.a16, p.xStart, p.xEnd, p.boxBottom);
@@ -456,7 +504,7 @@ bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& s
             Blur(p, texels, target, box);
         }
     } else if (brush < BrushDarken) {
-        if (p.a16 == 0) return true;
+        if (p.a16 == 0) return;
         const int32_t block = (3 * p.a16) / 2;
         WalkPicture(p, texels, target, EachPixel([=, &target](const Texel& c, uint8_t* d,
                                                               int32_t x, int32_t y, int32_t) {
@@ -496,5 +544,57 @@ bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& s
                 d[k] = static_cast<uint8_t>((((lum * tintBytes[k]) >> 8) * w + d[k] * (255 - w)) >> 8);
         }));
     }
+}
+
+}  // namespace
+
+bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& state,
+                        int32_t brush, int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
+                        int32_t stageHeight, int32_t firstRow, int32_t endRow,
+                        const FetchAhead& ahead) {
+    if (!Drawable(picture, target)) return false;
+    Placement p;
+    if (PlaceRows(picture, target, state, brush, fieldCode, stageWidth, stageHeight, firstRow,
+                  endRow, p)) {
+        p.ahead = ahead;
+        DrawRows(picture, target, brush, tintColour, p);
+        if (p.aheadFetched) return true;
+    }
+    FetchNow(ahead);
     return true;
 }
+
+FetchAhead PictureBytesRead(const Raster& picture, const Raster& target, const KeyFrame& state,
+                            int32_t brush, int32_t fieldCode, int32_t stageWidth,
+                            int32_t stageHeight, int32_t firstRow, int32_t endRow) {
+    FetchAhead span;
+    Placement p;
+    if (!Drawable(picture, target) ||
+        !PlaceRows(picture, target, state, brush, fieldCode, stageWidth, stageHeight, firstRow,
+                   endRow, p))
+        return span;
+    int32_t yBand, yStop;
+    BandFrameRows(p, yBand, yStop);
+    if (yStop <= yBand || p.xStop <= p.xStart) return span;
+    // v is linear along rows and columns: its extremes lie at the corners.
+    double vLow = p.ph, vHigh = 0;
+    for (int32_t corner = 0; corner < 4; ++corner) {
+        const int32_t y = corner < 2 ? yBand : yStop - 1;
+        double u, v;
+        RowStart(p, p.vf + (y - p.yStart) * p.vstep, u, v);
+        if (corner % 2) v += p.dv * (p.xStop - p.xStart);
+        vLow = std::min(vLow, v);
+        vHigh = std::max(vHigh, v);
+    }
+    vLow = std::max(vLow, 0.0);
+    vHigh = std::min(vHigh, static_cast<double>(p.ph));
+    if (vLow > vHigh) return span;
+    // Sample v reads raster rows trunc(ph - v) and dvi below it.
+    const int32_t first = std::max(0, static_cast<int32_t>(p.ph - vHigh) - p.dvi - 1);
+    const int32_t last = std::min(p.ph - 1, static_cast<int32_t>(p.ph - vLow) + 1);
+    span.begin = picture.Row(first);
+    span.bytes = static_cast<size_t>(last - first + 1) * static_cast<size_t>(picture.RowBytes());
+    return span;
+}
+
+void FetchNow(const FetchAhead& ahead) { FetchSpan(ahead.begin, ahead.bytes); }

@@ -5,6 +5,7 @@
 #include "base/keyframe.h"
 #include "imaging/raster.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Field codes: which frame rows are drawn and how they land in the target.
@@ -23,12 +24,33 @@ bool ComposePicture(const Raster& picture, Raster& target, const KeyFrame& state
                     int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
                     int32_t stageHeight);
 
+// Memory to be brought into the cache while a picture is drawn: the texels
+// the next picture will read. Pictures are read along slanted lines, which
+// the processor's own prefetching does not follow, and a frame's pictures
+// together do not stay in a core's cache from one frame to the next.
+struct FetchAhead {
+    const uint8_t* begin = nullptr;
+    size_t bytes = 0;
+};
+
 // The same, drawing only target rows firstRow .. endRow - 1 counted from the
 // top: drawn in bands that together cover the target, a brush that reads no
-// pixel but its own gives the same bytes as one ComposePicture.
+// pixel but its own gives the same bytes as one ComposePicture. The bytes of
+// `ahead` are fetched a share per row drawn (all of them when none is).
 bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& state,
                         int32_t brush, int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
-                        int32_t stageHeight, int32_t firstRow, int32_t endRow);
+                        int32_t stageHeight, int32_t firstRow, int32_t endRow,
+                        const FetchAhead& ahead = FetchAhead());
+
+// The raster rows of `picture`, as one span of its bytes, that
+// ComposePictureRows with these arguments reads, give or take a row; empty
+// when it draws nothing.
+FetchAhead PictureBytesRead(const Raster& picture, const Raster& target, const KeyFrame& state,
+                            int32_t brush, int32_t fieldCode, int32_t stageWidth,
+                            int32_t stageHeight, int32_t firstRow, int32_t endRow);
+
+// Asks for all of `ahead` at once.
+void FetchNow(const FetchAhead& ahead);
 
 // Blur and pixelate read target pixels other than the one they treat, as
 // the same call changes them: they cannot be drawn in bands.

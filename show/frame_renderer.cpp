@@ -26,14 +26,26 @@ struct BandedPictures {
     int32_t bandRows;
 };
 
+// The texels that slot's picture reads in target rows firstRow .. endRow - 1.
+FetchAhead SlotBytesRead(const BandedPictures& b, int32_t slot, int32_t firstRow, int32_t endRow) {
+    return PictureBytesRead(b.show->pictureImages[slot], *b.target, b.states[slot],
+                            b.show->brushes[slot], b.fieldCode, b.stageWidth, b.stageHeight,
+                            firstRow, endRow);
+}
+
+// Each picture is drawn while the next one's texels are fetched.
 void DrawBand(void* context, int32_t band) {
     const BandedPictures& b = *static_cast<const BandedPictures*>(context);
     const int32_t firstRow = band * b.bandRows;
     const int32_t endRow = std::min(firstRow + b.bandRows, b.target->Height());
-    for (int32_t slot = b.firstSlot; slot > b.endSlot; --slot)
+    FetchNow(SlotBytesRead(b, b.firstSlot, firstRow, endRow));
+    for (int32_t slot = b.firstSlot; slot > b.endSlot; --slot) {
+        const FetchAhead next =
+            slot - 1 > b.endSlot ? SlotBytesRead(b, slot - 1, firstRow, endRow) : FetchAhead();
         ComposePictureRows(b.show->pictureImages[slot], *b.target, b.states[slot],
                            b.show->brushes[slot], b.show->tintColours[slot], b.fieldCode,
-                           b.stageWidth, b.stageHeight, firstRow, endRow);
+                           b.stageWidth, b.stageHeight, firstRow, endRow, next);
+    }
 }
 
 // Bands per thread: enough that threads finishing early find more work.
@@ -84,23 +96,25 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
     }
     const int32_t threads = BandThreads();
     BandedPictures banded = {&show, &target, states, 0, 0, fieldCode, stageWidth, stageHeight, 0};
+    const int32_t height = target.Height();
     const int32_t bands = BandCount(target);
-    banded.bandRows = (target.Height() + bands - 1) / bands;
+    const int32_t bandRows = (height + bands - 1) / bands;
     // Runs of pictures whose brushes read only their own pixels are drawn in
     // bands; a blur or pixelate picture is drawn whole, after every picture
-    // below it and before every one above.
+    // below it and before every one above. One thread draws them all as one.
     int32_t slot = count - 1;
     while (slot >= 0) {
-        if (threads == 1 || BrushReadsOtherPixels(show.brushes[slot])) {
-            ComposePicture(show.pictureImages[slot], target, states[slot], show.brushes[slot],
-                           show.tintColours[slot], fieldCode, stageWidth, stageHeight);
-            --slot;
-            continue;
-        }
         banded.firstSlot = slot;
-        while (slot >= 0 && !BrushReadsOtherPixels(show.brushes[slot])) --slot;
+        const bool whole = threads == 1 || BrushReadsOtherPixels(show.brushes[slot]);
+        if (threads == 1)
+            slot = -1;
+        else if (whole)
+            --slot;
+        else
+            while (slot >= 0 && !BrushReadsOtherPixels(show.brushes[slot])) --slot;
         banded.endSlot = slot;
-        RunBands(DrawBand, &banded, bands);
+        banded.bandRows = whole ? height : bandRows;
+        RunBands(DrawBand, &banded, whole ? 1 : bands);
     }
 }
 

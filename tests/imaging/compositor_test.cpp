@@ -503,6 +503,62 @@ TEST(ComposePictureRows, BandsTogetherGiveTheWholePicture) {
     EXPECT_FALSE(BrushReadsOtherPixels(7000));
 }
 
+// The span said to be read holds every texel the rows read: with every
+// other raster row of the picture spoiled, the rows come out the same. It
+// lies inside the picture, and fetching it while drawing changes nothing.
+TEST(PictureBytesRead, HoldsEveryTexelTheRowsRead) {
+    const int32_t brushes[] = {BrushNormal, BrushBlur, BrushPixelate, BrushDarken, BrushTint};
+    const int32_t codes[] = {0, 10, 11, 110, 111};
+    std::mt19937 rng(733);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int partial = 0, empty = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        Raster picture(static_cast<int32_t>(20 + rng() % 60), static_cast<int32_t>(20 + rng() % 60), 32);
+        auto randomise = [&](Raster& r) {
+            for (int32_t y = 0; y < r.Height(); ++y)
+                for (int32_t i = 0; i < r.RowBytes(); ++i) r.Row(y)[i] = static_cast<uint8_t>(rng());
+        };
+        randomise(picture);
+        const int32_t code = codes[trial % 5];
+        const int32_t dh = code >= 110 ? 60 : 120;
+        Raster target(160, dh, 32), spoiledTarget(160, dh, 32);
+        fillPattern(target, 255, static_cast<uint32_t>(trial + 1000));
+        target.CopyPixelsTo(&spoiledTarget, false);
+        const KeyFrame s = placed(uniform(-40, 200), uniform(-40, 160), uniform(3, 200),
+                                  uniform(3, 160), uniform(-180, 180), uniform(0, 100));
+        const int32_t brush = brushes[trial % 5];
+        const int32_t first = static_cast<int32_t>(rng() % dh) - 5;
+        const int32_t end = first + 1 + static_cast<int32_t>(rng() % dh);
+        const FetchAhead span =
+            PictureBytesRead(picture, target, s, brush, code, 160, 120, first, end);
+        const uint8_t* begin = picture.Row(0);
+        const size_t size = static_cast<size_t>(picture.RowBytes()) * picture.Height();
+        Raster spoiled(picture.Width(), picture.Height(), 32);
+        randomise(spoiled);
+        if (span.bytes == 0) {
+            ++empty;
+        } else {
+            ASSERT_GE(span.begin, begin) << "trial " << trial;
+            ASSERT_LE(span.begin + span.bytes, begin + size) << "trial " << trial;
+            ASSERT_EQ((span.begin - begin) % picture.RowBytes(), 0);
+            std::memcpy(spoiled.Row(0) + (span.begin - begin), span.begin, span.bytes);
+            if (span.bytes < size) ++partial;
+        }
+        ComposePictureRows(picture, target, s, brush, 0x204080, code, 160, 120, first, end, span);
+        ComposePictureRows(spoiled, spoiledTarget, s, brush, 0x204080, code, 160, 120, first, end);
+        ASSERT_EQ(bytesOf(spoiledTarget), bytesOf(target)) << "trial " << trial;
+    }
+    EXPECT_GT(partial, 60);
+    EXPECT_GT(empty, 10);
+    const KeyFrame outside = placed(-500, 60, 40, 40);
+    Raster picture(40, 40, 32), target(160, 120, 32);
+    EXPECT_EQ(PictureBytesRead(picture, target, outside, BrushNormal, 0, 160, 120, 0, 120).bytes,
+              0u);
+    EXPECT_EQ(PictureBytesRead(picture, target, placed(80, 60, 40, 40), 7000, 0, 160, 120, 0, 120)
+                  .bytes,
+              0u);
+}
+
 // States a stored show can hold: nothing is drawn where a value cannot be
 // turned into positions, and nothing outside the rasters is touched (the
 // sanitizer build checks the second half).
