@@ -37,12 +37,10 @@ inline void Locate(__m128d uv, __m128d height, int32_t& iu, int32_t& rowBelow,
     rowBelow = _mm_extract_epi32(whole, 3);
 }
 
-// The differences are small integers, exact in either order of subtracting
-// and converting.
-inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d fraction) {
+// The sample with the fractions fu and fv in every lane. The differences
+// are small integers, exact in either order of subtracting and converting.
+inline Lanes SampleFrom(const uint8_t* p00, int32_t across, int32_t down, __m256d fu, __m256d fv) {
     const uint8_t* p01 = p00 + down;
-    const __m256d fu = _mm256_set1_pd(_mm_cvtsd_f64(fraction));
-    const __m256d fv = _mm256_set1_pd(_mm_cvtsd_f64(_mm_unpackhi_pd(fraction, fraction)));
     const __m256d i00 = Widen(p00), i01 = Widen(p01);
     const __m256d top = _mm256_add_pd(i00, _mm256_mul_pd(_mm256_sub_pd(Widen(p00 + across), i00), fu));
     const __m256d bottom =
@@ -50,6 +48,12 @@ inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d 
     return _mm256_cvttpd_epi32(_mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fv)));
 }
 
+inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d fraction) {
+    return SampleFrom(p00, across, down, _mm256_set1_pd(_mm_cvtsd_f64(fraction)),
+                      _mm256_set1_pd(_mm_cvtsd_f64(_mm_unpackhi_pd(fraction, fraction))));
+}
+
+#include "imaging/blend_normal_quads.h"
 #include "imaging/blend_normal_lanes.h"
 inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
     BlendPair(s, opacity, d);
@@ -81,21 +85,11 @@ namespace avx2 {
 
 using avx::Lanes;
 using avx::Locate;
+using avx::SampleAt;
+using avx::SampleFrom;
 const int32_t Group = 8;
 
-inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d fraction) {
-    const __m256d fractions = _mm256_castpd128_pd256(fraction);
-    const __m256d fu = _mm256_permute4x64_pd(fractions, 0x00);
-    const __m256d fv = _mm256_permute4x64_pd(fractions, 0x55);
-    const uint8_t* p01 = p00 + down;
-    const __m256d i00 = avx::Widen(p00), i01 = avx::Widen(p01);
-    const __m256d top =
-        _mm256_add_pd(i00, _mm256_mul_pd(_mm256_sub_pd(avx::Widen(p00 + across), i00), fu));
-    const __m256d bottom =
-        _mm256_add_pd(i01, _mm256_mul_pd(_mm256_sub_pd(avx::Widen(p01 + across), i01), fu));
-    return _mm256_cvttpd_epi32(_mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fv)));
-}
-
+#include "imaging/blend_normal_quads.h"
 #include "imaging/blend_normal_lanes.h"
 
 // Four samples over four target pixels in sixteen 16-bit lanes, as

@@ -6,6 +6,12 @@
 //   Locate(uv, height, iu, rowBelow, fraction)   trunc(u), trunc(ph - v)
 //                                  and (u - trunc(u), v - trunc(v))
 //   SampleAt(p00, across, down, fraction)   the sample, (fu, fv) in fraction
+//   Located                        a group of pixels located ahead of its
+//                                  sampling, so that the texel loads do not
+//                                  wait for the conversions that find them
+//   LocateTexels(p, at, group)     locates the Group positions at[]
+//   FirstTexel(p, group)           the first pixel's upper-left texel
+//   SampleLocated(p, group, i)     the sample of pixel i of the group
 //   BlendGroup(s, opacity, d)      blends samples s[0..Group-1] over d
 // and includes imaging/blend_normal_lanes.h before it.
 // No header may be included here: the including file does that.
@@ -28,13 +34,6 @@ inline bool Clear(__m128d uv, __m128d low, __m128d high) {
     return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(low, uv), _mm_cmple_pd(uv, high))) == 3;
 }
 
-// A group of pixels located ahead of its sampling, so that the texel loads
-// do not wait for the conversions that find them.
-struct Located {
-    const uint8_t* p00[Group];
-    __m128d fraction[Group];
-};
-
 // Locates the Group pixels from uv when all of them are clear of the
 // edges; u and v move monotonically, so the ends of a group bound it.
 inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128d clearLow,
@@ -44,15 +43,11 @@ inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128
     for (int32_t i = 1; i < Group; ++i) at[i] = _mm_add_pd(at[i - 1], step);
     if (!Clear(at[0], clearLow, clearHigh) || !Clear(at[Group - 1], clearLow, clearHigh))
         return false;
-    for (int32_t i = 0; i < Group; ++i) {
-        int32_t iu, rowBelow;
-        Locate(at[i], height, iu, rowBelow, group.fraction[i]);
-        group.p00[i] = p.base + rowBelow * p.stride + 4 * iu;
-    }
+    LocateTexels(p, at, group);
     // A turned picture is read along slanted lines, which the processor's
     // own prefetching does not follow. Only an address is formed here, never
     // a pointer outside the picture.
-    const uintptr_t ahead = reinterpret_cast<uintptr_t>(group.p00[0]) + p.ahead;
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(FirstTexel(p, group)) + p.ahead;
     _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(ahead + p.down), _MM_HINT_T0);
     after = _mm_add_pd(at[Group - 1], step);
@@ -78,7 +73,7 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
                                   LocateGroup(p, uv, step, clearLow, clearHigh, height, next, uv);
                 Lanes s[Group];
                 for (int32_t i = 0; i < Group; ++i)
-                    s[i] = SampleAt(current.p00[i], p.across, p.down, current.fraction[i]);
+                    s[i] = SampleLocated(p, current, i);
                 BlendGroup(s, p.opacity, d);
                 d += 4 * Group;
                 if (!more) break;

@@ -92,6 +92,7 @@ inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d 
                                _mm_cvtsd_f64(_mm_unpackhi_pd(fraction, fraction)));
 }
 
+#include "imaging/blend_normal_located.h"
 #include "imaging/blend_normal_lanes.h"
 inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
     BlendPair(s, opacity, d);
