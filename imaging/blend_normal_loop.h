@@ -35,13 +35,15 @@ inline bool Clear(__m128d uv, __m128d low, __m128d high) {
 }
 
 // Locates the Group pixels from uv when all of them are clear of the
-// edges; u and v move monotonically, so the ends of a group bound it.
+// edges; u and v move monotonically, so the ends of a group bound it, and
+// a group that follows a clear one needs only its last pixel checked.
 inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128d clearLow,
-                        __m128d clearHigh, __m128d height, Located& group, __m128d& after) {
+                        __m128d clearHigh, bool followsClear, Located& group, __m128d& after) {
     __m128d at[Group];
     at[0] = uv;
     for (int32_t i = 1; i < Group; ++i) at[i] = _mm_add_pd(at[i - 1], step);
-    if (!Clear(at[0], clearLow, clearHigh) || !Clear(at[Group - 1], clearLow, clearHigh))
+    if ((!followsClear && !Clear(at[0], clearLow, clearHigh)) ||
+        !Clear(at[Group - 1], clearLow, clearHigh))
         return false;
     LocateTexels(p, at, group);
     // A turned picture is read along slanted lines, which the processor's
@@ -64,13 +66,12 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
     const __m128d height = _mm_set1_pd(p.ph);
     while (x < count) {
         Located current;
-        if (x + Group <= count &&
-            LocateGroup(p, uv, step, clearLow, clearHigh, height, current, uv)) {
+        if (x + Group <= count && LocateGroup(p, uv, step, clearLow, clearHigh, false, current, uv)) {
             for (;;) {
                 x += Group;
                 Located next;
                 const bool more = x + Group <= count &&
-                                  LocateGroup(p, uv, step, clearLow, clearHigh, height, next, uv);
+                                  LocateGroup(p, uv, step, clearLow, clearHigh, true, next, uv);
                 Lanes s[Group];
                 for (int32_t i = 0; i < Group; ++i)
                     s[i] = SampleLocated(p, current, i);
