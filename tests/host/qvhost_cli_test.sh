@@ -168,6 +168,12 @@ cp "$work/numbered/frame1.bmp" "$work/frames/keep.bmp"
 [ $? = 1 ] && grep -q "frames: already holds frames (--overwrite" "$work/err.txt" &&
   check "qvhost.exe refuses a folder with frames" yes || check "qvhost.exe refuses a folder with frames" no
 
+# A raw clip that gives no frames at all is a failure, not an empty video.
+"$source/cmake/wine-run" "$build/bin/qvhost.exe" render "$plugin" --show "$work/empty.qvs" \
+  --input - --size 16x16 --total 5 --output - --quiet </dev/null >"$work/none.raw" 2>"$work/err.txt"
+[ $? = 1 ] && grep -q "the clip gave no frames" "$work/err.txt" && [ ! -s "$work/none.raw" ] &&
+  check "a clip without frames fails" yes || check "a clip without frames fails" no "($(cat "$work/err.txt"))"
+
 # Warnings before the render: a clamped range, a stage of another shape; the
 # plug-in's settings file is as it was after --aspect.
 settings="$build/wineprefix/drive_c/users/Public/Quorvantile.ini"
