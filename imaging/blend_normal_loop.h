@@ -64,21 +64,24 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
     const __m128d step = _mm_set_pd(p.dv, p.du), high = _mm_set_pd(p.vMax, p.uMax);
     const __m128d clearLow = _mm_set_pd(p.vClear, 0), clearHigh = _mm_set_pd(p.vMax, p.uClear);
     const __m128d height = _mm_set1_pd(p.ph);
+    // Two groups in turn: one is sampled while the next is located.
+    Located groups[2];
     while (x < count) {
-        Located current;
-        if (x + Group <= count && LocateGroup(p, uv, step, clearLow, clearHigh, false, current, uv)) {
+        Located* current = &groups[0];
+        Located* next = &groups[1];
+        if (x + Group <= count && LocateGroup(p, uv, step, clearLow, clearHigh, false, *current, uv)) {
             for (;;) {
                 x += Group;
-                Located next;
                 const bool more = x + Group <= count &&
-                                  LocateGroup(p, uv, step, clearLow, clearHigh, true, next, uv);
+                                  LocateGroup(p, uv, step, clearLow, clearHigh, true, *next, uv);
                 Lanes s[Group];
-                for (int32_t i = 0; i < Group; ++i)
-                    s[i] = SampleLocated(p, current, i);
+                for (int32_t i = 0; i < Group; ++i) s[i] = SampleLocated(p, *current, i);
                 BlendGroup(s, p.opacity, d);
                 d += 4 * Group;
                 if (!more) break;
+                Located* const sampled = current;
                 current = next;
+                next = sampled;
             }
             continue;
         }
