@@ -39,7 +39,7 @@ struct Placement {
     double uoff, vf, du, dv;
     int32_t bandTop, bandBottom;  // target rows drawn, counted from the top
     FetchAhead ahead;             // fetched while the rows are drawn
-    mutable bool aheadFetched;
+    mutable bool aheadFetched;    // set by the row walk once it has fetched `ahead`
 };
 
 bool SplitFieldCode(int32_t code, Placement& p) {
