@@ -55,9 +55,11 @@ inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d 
 
 #include "imaging/blend_normal_quads.h"
 #include "imaging/blend_normal_lanes.h"
+// Pixels are located four at a time: no smaller group.
+const int32_t HalfGroup = 0;
+template <int32_t N>
 inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
-    BlendPair(s, opacity, d);
-    BlendPair(s + 2, opacity, d + 8);
+    for (int32_t i = 0; i < N; i += 2) BlendPair(s + i, opacity, d + 4 * i);
 }
 #include "imaging/blend_normal_loop.h"
 
@@ -110,8 +112,10 @@ inline void BlendQuad(const Lanes* s, int32_t opacity, uint8_t* d) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
 }
 
+const int32_t HalfGroup = 4;
+template <int32_t N>
 inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
-    for (int32_t i = 0; i < Group; i += 4) BlendQuad(s + i, opacity, d + 4 * i);
+    for (int32_t i = 0; i < N; i += 4) BlendQuad(s + i, opacity, d + 4 * i);
 }
 
 #include "imaging/blend_normal_loop.h"

@@ -8,9 +8,10 @@ struct Located {
     __m128d fraction[Group];
 };
 
+template <int32_t N>
 inline void LocateTexels(const NormalPicture& p, const __m128d* at, Located& group) {
     const __m128d height = _mm_set1_pd(p.ph);
-    for (int32_t i = 0; i < Group; ++i) {
+    for (int32_t i = 0; i < N; ++i) {
         int32_t iu, rowBelow;
         Locate(at[i], height, iu, rowBelow, group.fraction[i]);
         group.p00[i] = p.base + rowBelow * p.stride + 4 * iu;

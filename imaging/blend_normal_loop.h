@@ -3,16 +3,19 @@
 // namespace provides:
 //   Lanes                          one sample's four bytes as a vector
 //   Group                          pixels blended together
+//   HalfGroup                      a smaller group tried near the edges
+//                                  before going one pixel at a time (0: none)
 //   Locate(uv, height, iu, rowBelow, fraction)   trunc(u), trunc(ph - v)
 //                                  and (u - trunc(u), v - trunc(v))
 //   SampleAt(p00, across, down, fraction)   the sample, (fu, fv) in fraction
 //   Located                        a group of pixels located ahead of its
 //                                  sampling, so that the texel loads do not
 //                                  wait for the conversions that find them
-//   LocateTexels(p, at, group)     locates the Group positions at[]
+//   LocateTexels<N>(p, at, group)  locates the N positions at[] (N is Group
+//                                  or HalfGroup)
 //   FirstTexel(p, group)           the first pixel's upper-left texel
 //   SampleLocated(p, group, i)     the sample of pixel i of the group
-//   BlendGroup(s, opacity, d)      blends samples s[0..Group-1] over d
+//   BlendGroup<N>(s, opacity, d)   blends samples s[0..N-1] over d
 // and includes imaging/blend_normal_lanes.h before it.
 // No header may be included here: the including file does that.
 
@@ -37,29 +40,36 @@ inline bool Clear(__m128d uv, __m128d low, __m128d high) {
 // Locates the Group pixels from uv when all of them are clear of the
 // edges; u and v move monotonically, so the ends of a group bound it, and
 // a group that follows a clear one needs only its last pixel checked.
+template <int32_t N>
 inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128d clearLow,
                         __m128d clearHigh, bool followsClear, Located& group, __m128d& after) {
-    __m128d at[Group];
+    __m128d at[N];
     at[0] = uv;
-    for (int32_t i = 1; i < Group; ++i) at[i] = _mm_add_pd(at[i - 1], step);
-    if ((!followsClear && !Clear(at[0], clearLow, clearHigh)) ||
-        !Clear(at[Group - 1], clearLow, clearHigh))
+    for (int32_t i = 1; i < N; ++i) at[i] = _mm_add_pd(at[i - 1], step);
+    if ((!followsClear && !Clear(at[0], clearLow, clearHigh)) || !Clear(at[N - 1], clearLow, clearHigh))
         return false;
-    LocateTexels(p, at, group);
+    LocateTexels<N>(p, at, group);
     // A turned picture is read along slanted lines, which the processor's
     // own prefetching does not follow. Only an address is formed here, never
     // a pointer outside the picture.
     const uintptr_t ahead = reinterpret_cast<uintptr_t>(FirstTexel(p, group)) + p.ahead;
     _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
     _mm_prefetch(reinterpret_cast<const char*>(ahead + p.down), _MM_HINT_T0);
-    after = _mm_add_pd(at[Group - 1], step);
+    after = _mm_add_pd(at[N - 1], step);
     return true;
+}
+
+template <int32_t N>
+inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
+    Lanes s[N];
+    for (int32_t i = 0; i < N; ++i) s[i] = SampleLocated(p, group, i);
+    BlendGroup<N>(s, p.opacity, d);
 }
 
 // The run of pixels inside the picture from pixel x on, which lies inside
 // (uv) or ends the walk: groups of pixels all clear of the edges go the
-// short way, a group located while the one before is sampled; the others go
-// one at a time.
+// short way, a group located while the one before is sampled; near the
+// edges a half group is tried, and the others go one at a time.
 inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, int32_t count) {
     const __m128d step = _mm_set_pd(p.dv, p.du), high = _mm_set_pd(p.vMax, p.uMax);
     const __m128d clearLow = _mm_set_pd(p.vClear, 0), clearHigh = _mm_set_pd(p.vMax, p.uClear);
@@ -69,14 +79,13 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
     while (x < count) {
         Located* current = &groups[0];
         Located* next = &groups[1];
-        if (x + Group <= count && LocateGroup(p, uv, step, clearLow, clearHigh, false, *current, uv)) {
+        if (x + Group <= count &&
+            LocateGroup<Group>(p, uv, step, clearLow, clearHigh, false, *current, uv)) {
             for (;;) {
                 x += Group;
                 const bool more = x + Group <= count &&
-                                  LocateGroup(p, uv, step, clearLow, clearHigh, true, *next, uv);
-                Lanes s[Group];
-                for (int32_t i = 0; i < Group; ++i) s[i] = SampleLocated(p, *current, i);
-                BlendGroup(s, p.opacity, d);
+                                  LocateGroup<Group>(p, uv, step, clearLow, clearHigh, true, *next, uv);
+                BlendLocated<Group>(p, *current, d);
                 d += 4 * Group;
                 if (!more) break;
                 Located* const sampled = current;
@@ -84,6 +93,15 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
                 next = sampled;
             }
             continue;
+        }
+        if constexpr (HalfGroup > 0) {
+            if (x + HalfGroup <= count &&
+                LocateGroup<HalfGroup>(p, uv, step, clearLow, clearHigh, false, *current, uv)) {
+                BlendLocated<HalfGroup>(p, *current, d);
+                x += HalfGroup;
+                d += 4 * HalfGroup;
+                continue;
+            }
         }
         if (Inside(uv, high) != 3) break;
         BlendOne(SampleNearEdge(p, uv, height), p.opacity, d);

@@ -13,10 +13,12 @@ struct Located {
     double fu[Group], fv[Group];
 };
 
+template <int32_t N>
 inline void LocateTexels(const NormalPicture& p, const __m128d* at, Located& group) {
+    static_assert(N % 4 == 0, "pixels are located four at a time");
     const __m256d height = _mm256_set1_pd(p.ph);
     const __m128i stride = _mm_set1_epi32(p.stride);
-    for (int32_t i = 0; i < Group; i += 4) {
+    for (int32_t i = 0; i < N; i += 4) {
         const __m256d a01 = _mm256_insertf128_pd(_mm256_castpd128_pd256(at[i]), at[i + 1], 1);
         const __m256d a23 = _mm256_insertf128_pd(_mm256_castpd128_pd256(at[i + 2]), at[i + 3], 1);
         const __m256d u = _mm256_unpacklo_pd(a01, a23), v = _mm256_unpackhi_pd(a01, a23);

@@ -94,9 +94,10 @@ inline Lanes SampleAt(const uint8_t* p00, int32_t across, int32_t down, __m128d 
 
 #include "imaging/blend_normal_located.h"
 #include "imaging/blend_normal_lanes.h"
+const int32_t HalfGroup = 2;
+template <int32_t N>
 inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
-    BlendPair(s, opacity, d);
-    BlendPair(s + 2, opacity, d + 8);
+    for (int32_t i = 0; i < N; i += 2) BlendPair(s + i, opacity, d + 4 * i);
 }
 #include "imaging/blend_normal_loop.h"
 
