@@ -16,14 +16,14 @@
 //   FirstTexel(p, group)           the first pixel's upper-left texel
 //   SampleLocated(p, group, i)     the sample of pixel i of the group
 //   BlendGroup<N>(s, opacity, d)   blends samples s[0..N-1] over d
+//   WalkToPicture(p, rows, n, count, entry, entryX)   takes the walks of
+//                                  rows[0..n-1] to their first pixels inside
+//                                  the picture: entryX[r] steps (count when
+//                                  none), at entry[r]; the walks of a batch
+//                                  are independent chains of additions, run
+//                                  side by side
 // and includes imaging/blend_normal_lanes.h before it.
 // No header may be included here: the including file does that.
-
-// 0 <= u <= uMax and 0 <= v <= vMax, as a bit pair.
-inline int32_t Inside(__m128d uv, __m128d high) {
-    return _mm_movemask_pd(
-        _mm_and_pd(_mm_cmple_pd(_mm_setzero_pd(), uv), _mm_cmple_pd(uv, high)));
-}
 
 inline Lanes SampleNearEdge(const NormalPicture& p, __m128d uv, __m128d height) {
     int32_t iu, rowBelow, across, down;
@@ -112,36 +112,14 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
 }
 
 // The rows of a batch: every walk is first taken to its first pixel inside
-// the picture, the walks side by side (a batch short of rows repeats its
-// first row's start, and nothing is drawn for it). The picture is copied so
-// that stores to the target cannot alias its fields.
+// the picture (WalkToPicture), then its run is drawn. The picture is copied
+// so that stores to the target cannot alias its fields.
 inline void BlendRows(const NormalPicture& picture, const NormalRowStart* rows, int32_t n,
                       int32_t count) {
     const NormalPicture p = picture;
-    const __m128d step = _mm_set_pd(p.dv, p.du), high = _mm_set_pd(p.vMax, p.uMax);
-    __m128d uv[NormalRowBatch], entry[NormalRowBatch];
+    __m128d entry[NormalRowBatch];
     int32_t entryX[NormalRowBatch];
-    for (int32_t r = 0; r < NormalRowBatch; ++r) {
-        const NormalRowStart& start = rows[r < n ? r : 0];
-        uv[r] = entry[r] = _mm_set_pd(start.v, start.u);
-        entryX[r] = count;
-    }
-    uint32_t walking = (1u << n) - 1;
-    for (int32_t x = 0; walking != 0 && x < count; ++x) {
-        uint32_t inside = 0;
-        for (int32_t r = 0; r < NormalRowBatch; ++r)
-            inside |= static_cast<uint32_t>(Inside(uv[r], high) == 3) << r;
-        const uint32_t arrived = inside & walking;
-        if (arrived != 0) {
-            for (int32_t r = 0; r < NormalRowBatch; ++r)
-                if ((arrived >> r) & 1) {
-                    entry[r] = uv[r];
-                    entryX[r] = x;
-                }
-            walking &= ~arrived;
-        }
-        for (int32_t r = 0; r < NormalRowBatch; ++r) uv[r] = _mm_add_pd(uv[r], step);
-    }
+    WalkToPicture(p, rows, n, count, entry, entryX);
     for (int32_t r = 0; r < n; ++r)
         if (entryX[r] < count)
             DrawRun(p, entry[r], entryX[r], rows[r].d + 4 * entryX[r], count);

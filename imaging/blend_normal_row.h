@@ -61,6 +61,15 @@ void BlendNormalRowsAvx2(const NormalPicture& p, const NormalRowStart* rows, int
                          int32_t count);
 #endif
 
+#if defined(QV_SSE2_SAMPLING)
+// 0 <= u <= uMax and 0 <= v <= vMax for uv = (u, v), high = (uMax, vMax),
+// as a bit pair.
+inline int32_t Inside(__m128d uv, __m128d high) {
+    return _mm_movemask_pd(
+        _mm_and_pd(_mm_cmple_pd(_mm_setzero_pd(), uv), _mm_cmple_pd(uv, high)));
+}
+#endif
+
 inline int32_t LoadWord(const uint8_t* p) {
     int32_t word;
     std::memcpy(&word, p, 4);
