@@ -6,11 +6,15 @@
 #   ffmpeg -vf frei0r=quorvantile   (decode, filter, encode in one process)
 #   scripts/qvhost render           (ffmpeg decodes, qvhost.exe under Wine, ffmpeg encodes)
 #   ffmpeg -vf frei0r=quorvantile -f null   (no encode: the filter and the decode)
-# after checking on five frames that both render the same colour bytes.
-#   bench/frei0r_bench.sh [CORES]   (default 0-1: taskset's list of cores to run on)
+# after checking on five frames that both render the same colour bytes, and
+# then scripts/qvhost render with x264's ultrafast preset (the encoder then
+# leaves the cores to the render), RUNS times, with the median and range.
+#   bench/frei0r_bench.sh [CORES] [RUNS]   (defaults 0-1, taskset's list of
+#   cores to run on, and 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cores=${1:-0-1}
+runs=${2:-5}
 build=$root/build/native
 work=$build/frei0r_bench
 plugin=$root/build/win32/bin/Quorvantile.avx
@@ -54,3 +58,16 @@ echo "300 frames of 720x486, 30 pictures, on cores $cores:"
 echo "  ffmpeg -vf frei0r=quorvantile to H.264: $(fps 300 "$start" "$filter_end") fps"
 echo "  scripts/qvhost render to H.264:         $(fps 300 "$filter_end" "$host_end") fps"
 echo "  ffmpeg -vf frei0r=quorvantile -f null:  $(fps 300 "$host_end" "$null_end") fps"
+
+# The render alone, encoded as fast as x264 goes: whole runs of the command,
+# start-up included.
+rates=()
+for ((i = 0; i < runs; i++)); do
+  start=$(seconds)
+  run "$root/scripts/qvhost" render "$plugin" --show thirty.qvs --input clip.mp4 --output fast.mp4 -y --quiet \
+    --encoder-options "-preset ultrafast"
+  rates+=("$(fps 300 "$start" "$(seconds)")")
+done
+sorted=$(printf '%s\n' "${rates[@]}" | sort -n)
+echo "  scripts/qvhost render to H.264 ultrafast: median $(sed -n "$(((runs + 1) / 2))p" <<<"$sorted") fps" \
+  "($(head -n1 <<<"$sorted") to $(tail -n1 <<<"$sorted") over $runs runs)"
