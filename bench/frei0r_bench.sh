@@ -8,7 +8,8 @@
 #   ffmpeg -vf frei0r=quorvantile -f null   (no encode: the filter and the decode)
 # after checking on five frames that both render the same colour bytes, and
 # then scripts/qvhost render with x264's ultrafast preset (the encoder then
-# leaves the cores to the render), RUNS times, with the median and range.
+# leaves the cores to the render), RUNS times each with ffmpeg's threads and
+# with the encoder on one thread, with the medians and ranges.
 #   bench/frei0r_bench.sh [CORES] [RUNS]   (defaults 0-1, taskset's list of
 #   cores to run on, and 5)
 set -euo pipefail
@@ -59,15 +60,22 @@ echo "  ffmpeg -vf frei0r=quorvantile to H.264: $(fps 300 "$start" "$filter_end"
 echo "  scripts/qvhost render to H.264:         $(fps 300 "$filter_end" "$host_end") fps"
 echo "  ffmpeg -vf frei0r=quorvantile -f null:  $(fps 300 "$host_end" "$null_end") fps"
 
-# The render alone, encoded as fast as x264 goes: whole runs of the command,
-# start-up included.
-rates=()
+# The render alone, encoded as fast as x264 goes, with ffmpeg's own choice
+# of encoder threads and with one (on a machine as small as two cores, the
+# encoder's threads cost more than they win): whole runs of the command,
+# start-up included, the two kinds of run taking turns.
+declare -A rates=()
+kinds=("-preset ultrafast" "-preset ultrafast -threads 1")
 for ((i = 0; i < runs; i++)); do
-  start=$(seconds)
-  run "$root/scripts/qvhost" render "$plugin" --show thirty.qvs --input clip.mp4 --output fast.mp4 -y --quiet \
-    --encoder-options "-preset ultrafast"
-  rates+=("$(fps 300 "$start" "$(seconds)")")
+  for kind in "${kinds[@]}"; do
+    start=$(seconds)
+    run "$root/scripts/qvhost" render "$plugin" --show thirty.qvs --input clip.mp4 --output fast.mp4 -y \
+      --quiet --encoder-options "$kind" 2>/dev/null
+    rates[$kind]+="$(fps 300 "$start" "$(seconds)") "
+  done
 done
-sorted=$(printf '%s\n' "${rates[@]}" | sort -n)
-echo "  scripts/qvhost render to H.264 ultrafast: median $(sed -n "$(((runs + 1) / 2))p" <<<"$sorted") fps" \
-  "($(head -n1 <<<"$sorted") to $(tail -n1 <<<"$sorted") over $runs runs)"
+for kind in "${kinds[@]}"; do
+  sorted=$(tr ' ' '\n' <<<"${rates[$kind]}" | sed '/^$/d' | sort -n)
+  echo "  scripts/qvhost render, $kind: median $(sed -n "$(((runs + 1) / 2))p" <<<"$sorted") fps" \
+    "($(head -n1 <<<"$sorted") to $(tail -n1 <<<"$sorted") over $runs runs)"
+done
