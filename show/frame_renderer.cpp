@@ -24,7 +24,18 @@ struct BandedPictures {
     int32_t firstSlot, endSlot;  // drawn from firstSlot down to endSlot + 1
     int32_t fieldCode, stageWidth, stageHeight;
     int32_t bandRows;
+    // Copied into each band's rows before its pictures are drawn there (the
+    // rows are then in that core's cache), or null.
+    const Raster* background;
 };
+
+// Rows firstRow .. endRow - 1, counted from the top, of one raster into
+// another of the same layout.
+void CopyRows(const Raster& from, Raster& to, int32_t firstRow, int32_t endRow) {
+    const int32_t height = to.Height();
+    for (int32_t row = std::max(height - endRow, 0); row < height - firstRow; ++row)
+        std::memcpy(to.Row(row), from.Row(row), static_cast<size_t>(to.RowBytes()));
+}
 
 // The texels that slot's picture reads in target rows firstRow .. endRow - 1.
 FetchAhead SlotBytesRead(const BandedPictures& b, int32_t slot, int32_t firstRow, int32_t endRow) {
@@ -39,6 +50,7 @@ void DrawBand(void* context, int32_t band) {
     const int32_t firstRow = band * b.bandRows;
     const int32_t endRow = std::min(firstRow + b.bandRows, b.target->Height());
     FetchNow(SlotBytesRead(b, b.firstSlot, firstRow, endRow));
+    if (b.background) CopyRows(*b.background, *b.target, firstRow, endRow);
     for (int32_t slot = b.firstSlot; slot > b.endSlot; --slot) {
         const FetchAhead next =
             slot - 1 > b.endSlot ? SlotBytesRead(b, slot - 1, firstRow, endRow) : FetchAhead();
@@ -64,17 +76,20 @@ struct BandedCopy {
 
 void CopyBand(void* context, int32_t band) {
     const BandedCopy& c = *static_cast<const BandedCopy*>(context);
-    const int32_t endRow = std::min((band + 1) * c.bandRows, c.to->Height());
-    for (int32_t row = band * c.bandRows; row < endRow; ++row)
-        std::memcpy(c.to->Row(row), c.from->Row(row), static_cast<size_t>(c.to->RowBytes()));
+    CopyRows(*c.from, *c.to, band * c.bandRows, std::min((band + 1) * c.bandRows, c.to->Height()));
 }
 
-// ScaleInto with border 0; a copy between rasters of one size and depth is
-// shared among the threads.
+// Rasters of one size and layout: the background is a plain copy, which
+// threads can share.
+bool PlainCopy(const Raster& background, const Raster& target) {
+    return BandThreads() > 1 && background.Header() && target.Header() &&
+           background.Width() == target.Width() && background.Height() == target.Height() &&
+           background.Depth() == target.Depth() && background.RowBytes() == target.RowBytes();
+}
+
+// ScaleInto with border 0; a plain copy is shared among the threads.
 void LayBackground(const Raster& background, Raster& target) {
-    if (BandThreads() > 1 && background.Header() && target.Header() &&
-        background.Width() == target.Width() && background.Height() == target.Height() &&
-        background.Depth() == target.Depth() && background.RowBytes() == target.RowBytes()) {
+    if (PlainCopy(background, target)) {
         const int32_t bands = BandCount(target);
         BandedCopy copy = {&background, &target, (target.Height() + bands - 1) / bands};
         RunBands(CopyBand, &copy, bands);
@@ -83,8 +98,10 @@ void LayBackground(const Raster& background, Raster& target) {
     background.ScaleInto(&target, 0, 0);
 }
 
+// Draws the pictures over `background` laid into the target first, unless
+// it is null (the target holds the background already).
 void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset,
-                  int32_t fieldCode, bool fromStageCache) {
+                  int32_t fieldCode, bool fromStageCache, const Raster* background) {
     const int32_t count = std::min(std::max(show.pictureCount, 0), static_cast<int32_t>(SlotCount));
     const int32_t stageWidth = show.stageRaster.Width(), stageHeight = show.stageRaster.Height();
     KeyFrame states[SlotCount];
@@ -95,13 +112,16 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
             EvaluatePicture(show, states[slot], slot, frame, fieldOffset);
     }
     const int32_t threads = BandThreads();
-    BandedPictures banded = {&show, &target, states, 0, 0, fieldCode, stageWidth, stageHeight, 0};
+    BandedPictures banded = {&show, &target, states, 0, 0, fieldCode, stageWidth, stageHeight, 0,
+                             nullptr};
     const int32_t height = target.Height();
     const int32_t bands = BandCount(target);
     const int32_t bandRows = (height + bands - 1) / bands;
     // Runs of pictures whose brushes read only their own pixels are drawn in
-    // bands; a blur or pixelate picture is drawn whole, after every picture
-    // below it and before every one above. One thread draws them all as one.
+    // bands, the first run's bands laying their own rows of a plain copy of
+    // the background; a blur or pixelate picture is drawn whole, after every
+    // picture below it and before every one above. One thread draws them all
+    // as one.
     int32_t slot = count - 1;
     while (slot >= 0) {
         banded.firstSlot = slot;
@@ -114,8 +134,15 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
             while (slot >= 0 && !BrushReadsOtherPixels(show.brushes[slot])) --slot;
         banded.endSlot = slot;
         banded.bandRows = whole ? height : bandRows;
+        if (background && !whole && PlainCopy(*background, target))
+            banded.background = background;
+        else if (background)
+            LayBackground(*background, target);
+        background = nullptr;
         RunBands(DrawBand, &banded, whole ? 1 : bands);
+        banded.background = nullptr;
     }
+    if (background) LayBackground(*background, target);
 }
 
 }  // namespace
@@ -130,14 +157,15 @@ void StopFrameWorkers() { StopBandWorkers(); }
 
 bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                   Raster& target) {
+    const Raster* background = nullptr;
     if (show.backgroundSource == BackgroundFromHost) {
         if (!show.fastDisplay && fetchHostFrame) fetchHostFrame(currentFrame, show.backgroundRaster);
-        LayBackground(show.backgroundRaster, target);
+        background = &show.backgroundRaster;
     }
     const int32_t swap = show.fieldSwap ? 1 : 0;
     if (fieldType == FieldTypeBoth) {
-        DrawPictures(show, target, frame, swap, FieldOddRows, false);
-        DrawPictures(show, target, frame, 1 - swap, FieldEvenRows, false);
+        DrawPictures(show, target, frame, swap, FieldOddRows, false, background);
+        DrawPictures(show, target, frame, 1 - swap, FieldEvenRows, false, nullptr);
         return true;
     }
     int32_t fieldCode = FieldWholeFrame, fieldOffset = 0;
@@ -147,6 +175,6 @@ bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopFi
         fieldOffset = fieldType == FieldTypeFirst ? swap : 1 - swap;
     }
     DrawPictures(show, target, frame, fieldOffset, fieldCode,
-                 frame < 0 && editorLinks.stageCache != nullptr);
+                 frame < 0 && editorLinks.stageCache != nullptr, background);
     return true;
 }

@@ -258,18 +258,27 @@ TEST_F(ComposeFrameTest, EveryThreadCountGivesTheSameBytes) {
     Raster first(720, 486, 32);
     ComposeFrame(*show, 3, FieldTypeFrame, 0, first);  // fetches the background
     std::vector<std::vector<uint8_t>> wanted;
-    for (const Case& c : cases) wanted.push_back(expected(3, c.height, c.passes));
-    for (int32_t threads = 1; threads <= MaxBandThreads; ++threads) {
-        ASSERT_TRUE(StartBandWorkers(threads));
-        ASSERT_EQ(BandThreads(), threads);
-        for (const Case& c : cases) {
-            Raster target(720, c.height, 32);
-            ComposeFrame(*show, 3, c.fieldType, c.notTop, target);
-            EXPECT_EQ(bytesOf(target), wanted[&c - cases])
-                << threads << " threads, field type " << c.fieldType;
+    // The background is laid by the bands of the first run of pictures, or
+    // before a topmost blur, which is drawn whole.
+    for (const int32_t topBrush : {BrushLighten, BrushBlur}) {
+        show->brushes[11] = topBrush;
+        wanted.clear();
+        for (const Case& c : cases) wanted.push_back(expected(3, c.height, c.passes));
+        for (int32_t threads = 1; threads <= MaxBandThreads; ++threads) {
+            ASSERT_TRUE(StartBandWorkers(threads));
+            ASSERT_EQ(BandThreads(), threads);
+            for (const Case& c : cases) {
+                Raster target(720, c.height, 32);
+                ComposeFrame(*show, 3, c.fieldType, c.notTop, target);
+                EXPECT_EQ(bytesOf(target), wanted[&c - cases])
+                    << threads << " threads, field type " << c.fieldType << ", top brush "
+                    << topBrush;
+            }
         }
     }
     StopBandWorkers();
+    show->brushes[11] = BrushLighten;
+    wanted[0] = expected(3, 486, {{0, FieldWholeFrame}});
     EXPECT_EQ(BandThreads(), 1);
     // The pictures do change the frame: the comparison is not of backgrounds.
     Raster background(720, 486, 32);
