@@ -1,9 +1,9 @@
 #include "imaging/band_workers.h"
 
+#include "platform/thread_sync.h"
+
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -11,8 +11,8 @@
 namespace {
 
 struct Pool {
-    std::mutex mutex;
-    std::condition_variable wake, finished;
+    QvLock mutex;
+    QvCondition wake, finished;
     std::vector<std::thread> threads;
     // The current job, set under the mutex with its generation.
     BandJob job = nullptr;
@@ -40,7 +40,7 @@ void TakeBands(Pool& p, uint32_t generation, BandJob job, void* context, int32_t
         } while (!p.ticket.compare_exchange_weak(t, t + 1));
         job(context, static_cast<int32_t>(t & 0xFFFFFFFFu));
         if (p.completed.fetch_add(1) + 1 == bands) {
-            std::lock_guard<std::mutex> lock(p.mutex);
+            std::lock_guard<QvLock> lock(p.mutex);
             p.finished.notify_all();
         }
     }
@@ -48,7 +48,7 @@ void TakeBands(Pool& p, uint32_t generation, BandJob job, void* context, int32_t
 
 void WorkerMain(Pool* p) {
     uint32_t seen = 0;
-    std::unique_lock<std::mutex> lock(p->mutex);
+    std::unique_lock<QvLock> lock(p->mutex);
     for (;;) {
         p->wake.wait(lock, [&] { return p->stopping || p->generation != seen; });
         if (p->stopping) return;
@@ -85,7 +85,7 @@ bool StartBandWorkers(int32_t threads) {
 void StopBandWorkers() {
     if (!pool) return;
     {
-        std::lock_guard<std::mutex> lock(pool->mutex);
+        std::lock_guard<QvLock> lock(pool->mutex);
         pool->stopping = true;
     }
     pool->wake.notify_all();
@@ -106,7 +106,7 @@ void RunBands(BandJob job, void* context, int32_t bands) {
     Pool& p = *pool;
     uint32_t generation;
     {
-        std::lock_guard<std::mutex> lock(p.mutex);
+        std::lock_guard<QvLock> lock(p.mutex);
         p.job = job;
         p.context = context;
         p.bands = bands;
@@ -116,6 +116,6 @@ void RunBands(BandJob job, void* context, int32_t bands) {
     }
     p.wake.notify_all();
     TakeBands(p, generation, job, context, bands);
-    std::unique_lock<std::mutex> lock(p.mutex);
+    std::unique_lock<QvLock> lock(p.mutex);
     p.finished.wait(lock, [&] { return p.completed.load() == bands; });
 }

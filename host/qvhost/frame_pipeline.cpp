@@ -12,7 +12,7 @@ size_t jobCount(const FrameSource& source) {
 }  // namespace
 
 bool JobQueue::Push(FrameJob* job) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<QvLock> lock(mutex_);
     if (closed_) return false;
     jobs_.push_back(job);
     changed_.notify_all();
@@ -20,7 +20,7 @@ bool JobQueue::Push(FrameJob* job) {
 }
 
 FrameJob* JobQueue::Pop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<QvLock> lock(mutex_);
     changed_.wait(lock, [this] { return closed_ || !jobs_.empty(); });
     if (jobs_.empty()) return nullptr;
     FrameJob* job = jobs_.front();
@@ -29,7 +29,7 @@ FrameJob* JobQueue::Pop() {
 }
 
 void JobQueue::Close() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<QvLock> lock(mutex_);
     closed_ = true;
     changed_.notify_all();
 }

@@ -5,11 +5,10 @@
 #pragma once
 
 #include "host/qvhost/frame_io.h"
+#include "platform/thread_sync.h"
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +29,8 @@ public:
     void Close();
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    QvLock mutex_;
+    QvCondition changed_;
     std::deque<FrameJob*> jobs_;
     bool closed_ = false;
 };
