@@ -66,6 +66,20 @@ inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* 
     BlendGroup<N>(s, p.opacity, d);
 }
 
+// Draws the N pixels from uv when all of them are clear of the edges; no
+// group at all when N is 0.
+template <int32_t N>
+inline bool DrawHalfGroup(const NormalPicture& p, __m128d& uv, __m128d step, __m128d clearLow,
+                          __m128d clearHigh, Located& group, uint8_t* d) {
+    if constexpr (N == 0) {
+        return false;
+    } else {
+        if (!LocateGroup<N>(p, uv, step, clearLow, clearHigh, false, group, uv)) return false;
+        BlendLocated<N>(p, group, d);
+        return true;
+    }
+}
+
 // The run of pixels inside the picture from pixel x on, which lies inside
 // (uv) or ends the walk: groups of pixels all clear of the edges go the
 // short way, a group located while the one before is sampled; near the
@@ -94,14 +108,11 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
             }
             continue;
         }
-        if constexpr (HalfGroup > 0) {
-            if (x + HalfGroup <= count &&
-                LocateGroup<HalfGroup>(p, uv, step, clearLow, clearHigh, false, *current, uv)) {
-                BlendLocated<HalfGroup>(p, *current, d);
-                x += HalfGroup;
-                d += 4 * HalfGroup;
-                continue;
-            }
+        if (x + HalfGroup <= count &&
+            DrawHalfGroup<HalfGroup>(p, uv, step, clearLow, clearHigh, *current, d)) {
+            x += HalfGroup;
+            d += 4 * HalfGroup;
+            continue;
         }
         if (Inside(uv, high) != 3) break;
         BlendOne(SampleNearEdge(p, uv, height), p.opacity, d);
