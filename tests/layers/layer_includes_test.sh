@@ -43,9 +43,21 @@ tree "$work/show_up" show/stored_show.cpp:host/avx/avx.h
 expect fail "show including host" "$work/show_up" 'show may not include host'
 
 tree "$work/editor_up" editor/shell/menu_bar.cpp:plugin/library.h
-expect fail "editor including plugin" "$work/editor_up" 'editor may not include plugin'
+expect fail "editor including plugin" "$work/editor_up" 'editor/shell may not include plugin'
 
 tree "$work/platform_up" platform/native/platform_native.cpp:imaging/geometry.h
 expect fail "platform including imaging" "$work/platform_up" 'platform may not include imaging'
+
+tree "$work/shell_up" editor/shell/menu_bar.cpp:editor/dialogs/timecode.h
+expect fail "shell including dialogs" "$work/shell_up" 'editor/shell may not include editor/dialogs'
+
+tree "$work/dialogs_up" editor/dialogs/colour_chooser.cpp:editor/main/main_window.h
+expect fail "dialogs including the main window" "$work/dialogs_up" 'editor/dialogs may not include editor/main'
+
+tree "$work/windows" editor/main/main_window.cpp:editor/stage/stage_window.h \
+  editor/stage/stage_window.cpp:editor/timeline/timeline_window.h \
+  editor/timeline/timeline_window.cpp:editor/dialogs/timecode.h \
+  editor/dialogs/timecode.cpp:editor/shell/fonts.h
+expect pass "windows beside each other, dialogs on the shell" "$work/windows"
 
 exit $((failures > 0))
