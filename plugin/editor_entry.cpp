@@ -3,8 +3,8 @@
 #include "editor/main/close_editor.h"
 #include "editor/main/main_window.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/shell/modal_dialogs.h"
 #include "editor/shell/window_registry.h"
-#include "base/checked_trunc.h"
 #include "plugin/instance_show.h"
 #include "plugin/library.h"
 #include "plugin/render_entry.h"
@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -50,9 +51,19 @@ struct AlternateFrame {
     }
 };
 
+// A clip longer than the host's frame numbers reach is said once an opening.
+void reportUnreachableFrames() {
+    if (theShow == nullptr || theShow->showLength <= LastAlternateFrame + 1) return;
+    char text[MessageTextCapacity];
+    std::snprintf(text, sizeof text,
+                  "This clip has %ld frames; the host lets the editor show frames 0 to %ld only. "
+                  "Later frames keep their keys and render, but the stage shows no video behind them.",
+                  static_cast<long>(theShow->showLength), static_cast<long>(LastAlternateFrame));
+    messageBox(text, NoNumber);
+}
+
 void loadInstanceShow(avxInstance_v1& instance) {
-    int32_t rate;
-    if (CheckedTrunc(instance.GetFrameRate() * 100.0, rate)) frameRate100 = rate;
+    TakeInstanceFrameRate(instance);
     theShow->showLength = instance.GetTotalFrames();
     int32_t size = 0;
     const void* data = instance.GetInstanceData(&size);
@@ -60,6 +71,9 @@ void loadInstanceShow(avxInstance_v1& instance) {
         Deserialise(*theShow, data, size, false);
     else
         theShow->Reset();
+    // Each opening saves to a show file of its own choosing: the one an
+    // earlier opening (perhaps of another instance) used is not this show's.
+    theShow->showFile = FileSpec{};
 }
 
 }  // namespace
@@ -104,10 +118,11 @@ int32_t RunEditor(avxInstance_v1* instance, const avxBounds* bounds) {
     loadInstanceShow(*instance);
 
     editorActive = 1;
-    mainWindow = new (std::nothrow) MainWindow(nullptr);
+    mainWindow = new (std::nothrow) MainWindow();
     int32_t code = ExitDiscard;
     if (mainWindow && mainWindow->window) {
         mainWindow->paint();
+        reportUnreachableFrames();
         code = RunModalLoop(true);
     }
     editorActive = 0;

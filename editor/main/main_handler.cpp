@@ -20,26 +20,23 @@ int32_t pointX(LPARAM lParam) { return static_cast<int32_t>(LOWORD(lParam)); }
 int32_t pointY(LPARAM lParam) { return static_cast<int32_t>(HIWORD(lParam)); }
 
 void pressButtons(MainWindow& w, int32_t x, int32_t y) {
-    HDC dc = GetDC(w.window);
-    setCurrentDC(dc);
+    WindowCanvas canvas(w.window);
     const MainButton order[] = {ButtonOk, ButtonNext, ButtonPrevious, ButtonRows};
     for (MainButton b : order) w.buttons[b].hit(x, y, ButtonPressed);
-    ReleaseDC(w.window, dc);
-    setCurrentDC(nullptr);
 }
 
 void releaseButtons(MainWindow& w, int32_t x, int32_t y) {
     Rect client;
     if (!w.clientRect(client)) return;
-    HDC dc = GetDC(w.window);
-    setCurrentDC(dc);
-    bool close = w.buttons[ButtonOk].hit(x, y, ButtonNormal);
-    bool previous = w.buttons[ButtonPrevious].hit(x, y, ButtonNormal);
-    // The timeline rows button switches the timeline's rows here.
-    w.buttons[ButtonRows].hit(x, y, ButtonNormal);
-    bool next = w.buttons[ButtonNext].hit(x, y, ButtonNormal);
-    ReleaseDC(w.window, dc);
-    setCurrentDC(nullptr);
+    bool close, previous, next;
+    {
+        WindowCanvas canvas(w.window);
+        close = w.buttons[ButtonOk].hit(x, y, ButtonNormal);
+        previous = w.buttons[ButtonPrevious].hit(x, y, ButtonNormal);
+        // The timeline rows button switches the timeline's rows here.
+        w.buttons[ButtonRows].hit(x, y, ButtonNormal);
+        next = w.buttons[ButtonNext].hit(x, y, ButtonNormal);
+    }
     if (close) w.handleMessage(WM_CLOSE, 0, 0);
     if (previous) selectPictureBy(w, -1);
     if (next) selectPictureBy(w, +1);

@@ -133,8 +133,8 @@ void drawStatusArea(MainWindow& window, const StatusLayout& layout, float zoom,
     window.buttons[ButtonRows].setRect(placed(RowsPlace, T.left, b));
 }
 
-MainWindow::MainWindow(HWND parent) {
-    create(parent, WindowFrame, mainWindowProcedure);
+MainWindow::MainWindow() {
+    create(nullptr, WindowFrame, mainWindowProcedure);
     moveTo(0, 0, 640, 480, false);
     setShowTitle(nullptr);
     buildMainMenu(*this);
@@ -153,18 +153,18 @@ MainWindow::~MainWindow() {
     // The stage and then the timeline are deleted here.
     dialogOwner = nullptr;
     if (editorLinks.pictureSelected == pictureSelected) editorLinks.pictureSelected = nullptr;
+    if (menuBar.window == this) menuBar.detach();
     if (mainWindow == this) mainWindow = nullptr;
 }
 
 void MainWindow::paint() {
     Rect client;
     if (!clientRect(client)) return;
-    HDC dc = GetDC(window);
-    setCurrentDC(dc);
-    for (int32_t y = 0; y <= client.bottom; y += TileSize)
-        for (int32_t x = 0; x <= client.right; x += TileSize) tile(x, y);
-    ReleaseDC(window, dc);
-    setCurrentDC(nullptr);
+    {
+        WindowCanvas canvas(window);
+        for (int32_t y = 0; y <= client.bottom; y += TileSize)
+            for (int32_t x = 0; x <= client.right; x += TileSize) tile(x, y);
+    }
 
     const KeyFrame* state = nullptr;
     if (theShow && editorLinks.stageCache) {
@@ -182,13 +182,10 @@ void MainWindow::paintStatus(const KeyFrame* state) {
     if (!clientRect(client)) return;
     StatusLayout layout = {client.left, client.bottom, client.right, false, {0, 0, 0, 0}};
     layout.hasTimeline = timelineWindowRect(layout.timeline);
-    HDC dc = GetDC(window);
-    setCurrentDC(dc);
+    WindowCanvas canvas(window);
     selectFont(editorFonts[FontStatus], KeepBackground, TRANSPARENT);
     drawStatusArea(*this, layout, stageZoom(), state);
     selectFont(nullptr, KeepBackground, OPAQUE);
-    ReleaseDC(window, dc);
-    setCurrentDC(nullptr);
 }
 
 void MainWindow::setShowTitle(const char* path) {

@@ -18,7 +18,7 @@ enum MainButton { ButtonOk = 0, ButtonPrevious = 1, ButtonNext = 2, ButtonRows =
 
 class MainWindow : public EditorWindow {
 public:
-    explicit MainWindow(HWND parent);
+    MainWindow();
     ~MainWindow() override;
 
     int32_t handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -54,6 +54,18 @@ void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void setCurrentDC(HDC dc) { currentDC = dc; }
 
+WindowCanvas::WindowCanvas(HWND window)
+    : window_(window), dc_(window ? GetDC(window) : nullptr), previous_(currentDC), previousFont_(savedFont) {
+    if (dc_) currentDC = dc_;
+}
+
+WindowCanvas::~WindowCanvas() {
+    if (dc_ == nullptr) return;
+    ReleaseDC(window_, dc_);
+    currentDC = previous_;
+    savedFont = previousFont_;
+}
+
 HDC getCurrentDC() { return currentDC; }
 
 void drawFrameRect(COLORREF colour, const Rect& r, int32_t penWidth, int32_t penStyle) {

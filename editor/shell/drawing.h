@@ -13,6 +13,25 @@
 void setCurrentDC(HDC dc);
 HDC getCurrentDC();
 
+// A window's client area as the current drawing context for one scope. The
+// context (and the font to restore) in force before comes back at the end,
+// so that a window drawn while a panel is open over another keeps the
+// panel's own context intact.
+class WindowCanvas {
+public:
+    explicit WindowCanvas(HWND window);
+    ~WindowCanvas();
+    WindowCanvas(const WindowCanvas&) = delete;
+    WindowCanvas& operator=(const WindowCanvas&) = delete;
+    bool ready() const { return dc_ != nullptr; }
+
+private:
+    HWND window_;
+    HDC dc_;
+    HDC previous_;
+    HGDIOBJ previousFont_;
+};
+
 // Outline primitives keep the inside as it was; fill primitives draw no outline.
 void drawFrameRect(COLORREF colour, const Rect& r, int32_t penWidth, int32_t penStyle);
 void fillRect(COLORREF colour, const Rect& r);

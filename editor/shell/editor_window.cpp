@@ -64,7 +64,9 @@ int32_t EditorWindow::handleMessage(UINT, WPARAM, LPARAM) { return 1; }
 
 void EditorWindow::paint() {}
 
-bool EditorWindow::create(HWND parent, uint32_t styleFlags, WNDPROC procedure) {
+bool EditorWindow::create(EditorWindow* ownerWindow, uint32_t styleFlags, WNDPROC procedure) {
+    owner = ownerWindow;
+    HWND parent = ownerWindow ? ownerWindow->window : nullptr;
     DWORD style = 0;
     for (const StyleBits& bits : kStyleBits)
         if (styleFlags & bits.flag) style |= bits.style;
@@ -179,8 +181,17 @@ bool EditorWindow::windowRect(Rect& r) const {
 
 LRESULT forwardWindowMessage(EditorWindow* target, HWND window, UINT message, WPARAM wParam,
                              LPARAM lParam) {
-    if (target) target->handleMessage(message, wParam, lParam);
-    return DefWindowProcA(window, message, wParam, lParam);
+    const bool own = target && target->window == window;
+    if (own) target->handleMessage(message, wParam, lParam);
+    const LRESULT answer = DefWindowProcA(window, message, wParam, lParam);
+    if (own && message == WM_NCDESTROY) forgetDestroyedWindow(*target);
+    return answer;
+}
+
+void forgetDestroyedWindow(EditorWindow& target) {
+    if (target.window == nullptr) return;
+    windowRegistry.unregisterWindow(target.window);
+    target.window = nullptr;
 }
 
 int32_t menuBarHeight() { return GetSystemMetrics(SM_CYMENU); }

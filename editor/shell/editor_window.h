@@ -33,8 +33,10 @@ public:
     virtual int32_t handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     virtual void paint();
 
-    // Registers a "Win" + number class and creates the window, size 0, hidden.
-    bool create(HWND parent, uint32_t styleFlags, WNDPROC procedure);
+    // Registers a "Win" + number class and creates the window, size 0, hidden,
+    // owned by `ownerWindow` (null for a top-level window). The owner is set
+    // first, so that a window can place itself against it while being built.
+    bool create(EditorWindow* ownerWindow, uint32_t styleFlags, WNDPROC procedure);
     bool moveTo(const Rect& r, bool repaint);
     bool moveTo(int32_t left, int32_t top, int32_t right, int32_t bottom, bool repaint);
     // Sets both bars' ranges and pages and moves both thumbs to 0.
@@ -57,10 +59,15 @@ public:
 };
 
 // The body of every editor window procedure: the object the window's global
-// pointer holds, if any, sees the message; default processing always follows
-// and gives the answer (so WM_CLOSE from the close box still destroys).
+// pointer holds, if any, sees the message when it is that object's window;
+// default processing always follows and gives the answer (so WM_CLOSE from
+// the close box still destroys). Once the window is gone the object forgets
+// its handle and leaves the registry, so that nothing reaches it any more.
 LRESULT forwardWindowMessage(EditorWindow* target, HWND window, UINT message, WPARAM wParam,
                              LPARAM lParam);
+
+// After WM_NCDESTROY: the object no longer names the destroyed window.
+void forgetDestroyedWindow(EditorWindow& target);
 
 // A window procedure for a class reached through the global `pointer`:
 //   create(parent, flags, editorWindowProcedure<MainWindow, mainWindow>)

@@ -13,6 +13,7 @@ const int32_t kLabelCapacity = 256;
 
 // Rewrites the item with its own text, cut to MenuStringLength characters.
 void rewriteItem(HMENU bar, int32_t id, UINT state) {
+    if (bar == nullptr) return;
     char text[MenuStringLength + 1] = "";
     GetMenuStringA(bar, static_cast<UINT>(id), text, sizeof text, MF_BYCOMMAND);
     // Some systems fill the whole buffer without a terminator when the text is longer.
@@ -42,7 +43,14 @@ void MenuBar::attach(EditorWindow* owner) {
     SetMenu(owner->window, bar);
 }
 
+void MenuBar::detach() {
+    bar = nullptr;
+    popup = nullptr;
+    window = nullptr;
+}
+
 void MenuBar::addPopup(const char* label) {
+    if (bar == nullptr) return;
     popup = CreatePopupMenu();
     AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), label);
 }

@@ -20,6 +20,9 @@ struct MenuBar {
     EditorWindow* window;
 
     void attach(EditorWindow* window);
+    // Forgets the menu when its window goes (the window destroys the menu):
+    // later item changes do nothing instead of reaching a freed menu.
+    void detach();
     void addPopup(const char* label);
     // Flags: MenuChecked, MenuGrayed; the identifier MenuSeparator makes a separator.
     void addItem(int32_t id, const char* label, int32_t flags);

@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override { windowRegistry.clear(); }
 
-    std::unique_ptr<TestWindow> makeWindow(uint32_t flags, HWND parent = nullptr) {
+    std::unique_ptr<TestWindow> makeWindow(uint32_t flags, EditorWindow* parent = nullptr) {
         std::unique_ptr<TestWindow> w(new TestWindow());
         testWindow = nullptr;
         EXPECT_TRUE(w->create(parent, flags, testWindowProcedure()));
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(EditorWindowTest, CreateRegistersAWindowOfItsOwnClass) {
     auto a = makeWindow(WindowFrame);
-    auto b = makeWindow(kPanelFlags, a->window);
+    auto b = makeWindow(kPanelFlags, a.get());
     ASSERT_NE(a->window, nullptr);
     ASSERT_NE(b->window, nullptr);
     EXPECT_EQ(std::strncmp(a->className, "Win", 3), 0);
@@ -67,7 +67,7 @@ TEST_F(EditorWindowTest, StyleFlagsBecomeWindowStyles) {
     EXPECT_FALSE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_POPUP);
 
-    auto panel = makeWindow(kPanelFlags, frame->window);
+    auto panel = makeWindow(kPanelFlags, frame.get());
     style = GetWindowLongA(panel->window, GWL_STYLE);
     EXPECT_TRUE(style & WS_POPUP);
     EXPECT_TRUE(style & WS_BORDER);
@@ -75,6 +75,31 @@ TEST_F(EditorWindowTest, StyleFlagsBecomeWindowStyles) {
     EXPECT_TRUE(style & WS_VSCROLL);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_EQ(GetWindow(panel->window, GW_OWNER), frame->window);
+    EXPECT_EQ(panel->owner, frame.get());
+    EXPECT_EQ(frame->owner, nullptr);
+}
+
+// The close box destroys a window while its object lives on: the object
+// forgets the handle, leaves the registry, and sees nothing more.
+TEST_F(EditorWindowTest, AWindowDestroyedByItsCloseBoxIsForgotten) {
+    auto w = makeWindow(WindowFrame);
+    HWND handle = w->window;
+    SendMessageA(handle, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_EQ(w->window, nullptr);
+    EXPECT_FALSE(windowRegistry.isEditorWindow(handle));
+    EXPECT_EQ(windowRegistry.count, 0);
+
+    // A window of the same class made later is another object's: the
+    // forgotten one must not see its messages.
+    const int seen = w->messages;
+    TestWindow other;
+    ASSERT_TRUE(other.create(nullptr, kPanelFlags, testWindowProcedure()));
+    SendMessageA(other.window, WM_USER + 7, 0, 0);
+    EXPECT_EQ(w->messages, seen);
+    w.reset();  // destroying the forgotten object leaves the other window alone
+    EXPECT_TRUE(IsWindow(other.window));
+    testWindow = nullptr;
 }
 
 TEST_F(EditorWindowTest, DestroyLeavesTheRegistryAndRemovesTheClass) {

@@ -3,9 +3,11 @@
 // second opening in the same process.
 #include "editor/main/main_window.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/shell/menu_bar.h"
 #include "editor/shell/window_registry.h"
 #include "host/avx/avx_host.h"
 #include "platform/win32/module_handle.h"
+#include "plugin/library.h"
 #include "plugin/render_entry.h"
 #include "show/editor_links.h"
 #include "show/show.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,7 +236,15 @@ TEST(EditorSession, TheCloseBoxAppliesAndASecondOpeningLeavesNothingBehind) {
         EXPECT_EQ(windowRegistry.count, 0);
         EXPECT_EQ(mainWindow, nullptr);
         EXPECT_EQ(dialogOwner, nullptr);
+        EXPECT_EQ(stageWindow, nullptr);
+        EXPECT_EQ(timelineWindow, nullptr);
         EXPECT_EQ(editorLinks.pictureSelected, nullptr);
+        EXPECT_EQ(editorLinks.stageCache, nullptr);
+        EXPECT_EQ(editorLinks.timelineScale, nullptr);
+        EXPECT_EQ(editorLinks.redrawStage, nullptr);
+        EXPECT_EQ(editorLinks.redrawTimeline, nullptr);
+        EXPECT_EQ(menuBar.bar, nullptr);
+        EXPECT_EQ(menuBar.window, nullptr);
         EXPECT_EQ(alternateFrameImage, nullptr);
         avxHostMemoryStats after;
         avxHostGetMemoryStats(&after);
@@ -241,6 +252,86 @@ TEST(EditorSession, TheCloseBoxAppliesAndASecondOpeningLeavesNothingBehind) {
         EXPECT_EQ(after.liveBytes, start.liveBytes);
     }
     EXPECT_EQ(avxHostInstanceDataWrites(&instance), 3u);
+}
+
+// Waits up to `ms` for `done`; answers whether it came.
+template <typename Condition>
+bool waitFor(Condition done, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 25) {
+        if (done()) return true;
+        Sleep(25);
+    }
+    return done();
+}
+
+// A show file saved in one opening (perhaps of another instance) is not the
+// next opening's: Ctrl+S there asks where to save instead of replacing it.
+TEST(EditorSession, EachOpeningStartsWithoutTheShowFileOfTheOneBefore) {
+    CreateDirectoryA("C:\\qvsession", nullptr);
+    const char earlier[] = "C:\\qvsession\\earlier.qvs";
+    DeleteFileA(earlier);
+    const std::vector<uint8_t> fixture = storedFixture();
+    SessionInstance instance;
+    prepareInstance(instance, &fixture);
+    ASSERT_TRUE(SetCurrentDirectoryA((sourceFolder() + "/tests/data/shows").c_str()));
+    EnsureShow();
+    ASSERT_NE(theShow, nullptr);
+    std::snprintf(theShow->showFile.path, sizeof theShow->showFile.path, "%s", earlier);
+    std::string fileWhileOpen = "#", title;
+    bool asked = false;
+    const int32_t result = runEditorSession(instance, [&](HWND window) {
+        fileWhileOpen = theShow->showFile.path;
+        char text[256] = "";
+        GetWindowTextA(window, text, sizeof text);
+        title = text;
+        sendKeys(window, "ctrl+s");
+        HWND dialog = findDialog("Save As", "", 8000);
+        asked = dialog != nullptr;
+        if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        waitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+        sendKeys(window, "ctrl+q");
+    });
+    SetCurrentDirectoryA(sourceFolder().c_str());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(fileWhileOpen, "");
+    EXPECT_EQ(title, "Brindlecot Quorvantile");
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(GetFileAttributesA(earlier), INVALID_FILE_ATTRIBUTES);
+}
+
+// While a question is up the editor takes no input: Ctrl+Q on the main
+// window neither applies nor closes anything under the question.
+TEST(EditorSession, AQuestionHoldsTheWholeEditorUntilItIsAnswered) {
+    const std::vector<uint8_t> fixture = storedFixture();
+    SessionInstance instance;
+    prepareInstance(instance, &fixture);
+    ASSERT_TRUE(SetCurrentDirectoryA((sourceFolder() + "/tests/data/shows").c_str()));
+    bool asked = false, enabledWhileAsked = true, openAfter = false;
+    int32_t picturesAfter = -1;
+    const int32_t result = runEditorSession(instance, [&](HWND window) {
+        theShow->dirty = 1;
+        sendKeys(window, "ctrl+n");
+        HWND box = findDialog("New Show", "", 8000);
+        asked = box != nullptr;
+        if (box == nullptr) return;
+        enabledWhileAsked = IsWindowEnabled(window) != 0;
+        // Real keys aimed at the main window while the question is up.
+        runXdotool("windowfocus " + std::to_string(xWindowOf(window)) + " sleep 0.3 key --clearmodifiers ctrl+q sleep 0.5");
+        Sleep(300);
+        if (IsWindow(box)) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        waitFor([&] { return !IsWindow(box); });
+        openAfter = waitFor([&] { return IsWindow(window) && IsWindowEnabled(window); }, 3000) &&
+                    IsWindowVisible(window);
+        picturesAfter = theShow->pictureCount;
+        sendKeys(window, "ctrl+q");
+    });
+    SetCurrentDirectoryA(sourceFolder().c_str());
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(enabledWhileAsked);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(picturesAfter, 3);  // Cancel kept the show
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(avxHostInstanceDataWrites(&instance), 2u);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ protected:
         theShow->Reset();
         theShow->showLength = 300;
         currentFrame = 0;
-        window.reset(new MainWindow(nullptr));
+        window.reset(new MainWindow());
         mainWindow = window.get();
         ASSERT_NE(window->window, nullptr);
         pumpMessages();
@@ -60,6 +60,20 @@ protected:
 
     std::unique_ptr<MainWindow> window;
 };
+
+// A panel open over the main window draws through its own context: the main
+// window's paints, which run meanwhile, leave it the current one.
+TEST_F(MainWindowTest, PaintingKeepsTheDrawingContextOfAPanelOpenOverIt) {
+    HDC panel = GetDC(window->window);
+    ASSERT_NE(panel, nullptr);
+    setCurrentDC(panel);
+    window->paint();
+    EXPECT_EQ(getCurrentDC(), panel);
+    window->paintStatus(nullptr);
+    EXPECT_EQ(getCurrentDC(), panel);
+    setCurrentDC(nullptr);
+    ReleaseDC(window->window, panel);
+}
 
 TEST_F(MainWindowTest, TheTitleNamesTheShowUpToItsFirstDot) {
     char title[256] = "";
