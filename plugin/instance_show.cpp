@@ -1,6 +1,7 @@
 #include "plugin/instance_show.h"
 
 #include "show/show.h"
+#include "base/checked_trunc.h"
 #include "show/stored_show.h"
 
 #include <memory>
@@ -25,4 +26,10 @@ void BringShowBackToInstance(avxInstance_v1& instance) {
     int32_t size = 0;
     const void* data = instance.GetInstanceData(&size);
     if (data == nullptr || size <= 3 || !Deserialise(*theShow, data, size, false)) theShow->Reset();
+}
+
+void TakeInstanceFrameRate(avxInstance_v1& instance) {
+    int32_t rate;
+    if (CheckedTrunc(instance.GetFrameRate() * 100.0, rate)) frameRate100 = rate;
+    if (frameRate100 < 1) frameRate100 = 1;
 }

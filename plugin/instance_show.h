@@ -18,3 +18,8 @@ bool StoreShowInInstance(avxInstance_v1& instance);
 // instance's stored show again (an empty show when it holds none), so that
 // what is rendered is what the host keeps.
 void BringShowBackToInstance(avxInstance_v1& instance);
+
+// The instance's frame rate as frameRate100 (frames per 100 seconds); a rate
+// that does not fit keeps the one before. Never below 1: frame lengths are
+// divided by it.
+void TakeInstanceFrameRate(avxInstance_v1& instance);

@@ -1,6 +1,5 @@
 #include "plugin/render_entry.h"
 
-#include "base/checked_trunc.h"
 #include "plugin/instance_show.h"
 #include "plugin/library.h"
 #include "show/frame_renderer.h"
@@ -63,8 +62,7 @@ int32_t RenderFrame(avxInstance_v1* instance, const avxBounds* bounds) {
     EnsureShow();
     if (theShow) theShow->fastDisplay = 0;
 
-    int32_t rate;
-    if (CheckedTrunc(instance->GetFrameRate() * 100.0, rate)) frameRate100 = rate;
+    TakeInstanceFrameRate(*instance);
     const int32_t totalFrames = instance->GetTotalFrames();
     if (theShow) theShow->showLength = totalFrames;
 
@@ -112,7 +110,7 @@ int32_t FetchHostFrame(int32_t frame, Raster& target) {
     avxImage* source = nullptr;
     int32_t width = 0, height = 0, firstRow = 0, firstColumn = 0;
     if (editorActive && version.major * 10 + version.minor >= AlternateFrameVersion) {
-        if (alternateFrameImage == nullptr) return 0;
+        if (alternateFrameImage == nullptr || frame < 0 || frame > LastAlternateFrame) return 0;
         instance->GetAlternateFrameSize(0, &width, &height);
         if (!instance->GetAlternateFrame(0, static_cast<int16_t>(frame), alternateFrameImage, 0))
             return 0;

@@ -2,6 +2,7 @@
 
 #include "editor/shell/editor_window.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/shell/input_hold.h"
 #include "platform/win32/module_handle.h"
 #include "resources/resource_ids.h"
 
@@ -53,20 +54,32 @@ INT_PTR CALLBACK promptProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 // The dialogs take at most this many characters of file name.
 const DWORD kFileNameCapacity = 256;
 
-void prepareFileDialog(OPENFILENAMEA& dialog, EditorWindow* owner, FileSpec& fileRef, char* filter,
-                       const FileSpec* folder, DWORD flags) {
+// Runs an open or save dialog on a copy of the proposal: the caller's
+// reference changes only when a file was chosen.
+template <typename Dialog>
+bool runFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const FileSpec* folder, DWORD flags,
+                   const char* extension, bool clearShort, Dialog dialogCall) {
     fileDialogFilter(filter);
+    char path[kFileNameCapacity];
+    std::memcpy(path, fileRef.path, sizeof path);
+    path[sizeof path - 1] = '\0';
+    tidyProposedPath(path, clearShort);
+    OPENFILENAMEA dialog;
     std::memset(&dialog, 0, sizeof dialog);
     dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     dialog.hwndOwner = owner ? owner->window : nullptr;
     dialog.lpstrFilter = filter;
-    dialog.lpstrFile = fileRef.path;
+    dialog.lpstrFile = path;
     dialog.nMaxFile = kFileNameCapacity;
     dialog.lpstrInitialDir = folder ? folder->path : nullptr;
+    dialog.lpstrDefExt = extension;
     dialog.Flags = flags;
-    fileRef.path[sizeof fileRef.path - 1] = '\0';
+    EditorInputHold hold;
+    if (!dialogCall(&dialog)) return false;
+    std::memcpy(fileRef.path, path, sizeof path);
     fileRef.volume = 0;
     fileRef.directory = 0;
+    return true;
 }
 
 }  // namespace
@@ -87,10 +100,12 @@ void messageText(char* dest, size_t capacity, const char* text, int32_t number) 
 void messageBox(const char* text, int32_t number) {
     char message[MessageTextCapacity];
     messageText(message, sizeof message, text, number);
+    EditorInputHold hold;
     MessageBoxA(nullptr, message, "", MB_TOPMOST);
 }
 
 int32_t askYesNoCancel(const char* text, const char* caption) {
+    EditorInputHold hold;
     switch (MessageBoxA(nullptr, text, caption, MB_YESNOCANCEL | MB_TOPMOST)) {
         case IDYES: return 1;
         case IDNO: return 0;
@@ -99,22 +114,26 @@ int32_t askYesNoCancel(const char* text, const char* caption) {
 }
 
 int32_t askYesNo(const char* text, const char* caption) {
+    EditorInputHold hold;
     return MessageBoxA(nullptr, text, caption, MB_YESNO | MB_TOPMOST) == IDYES ? 1 : 0;
 }
 
 int32_t promptText(char* text, const char* title, const char* firstLine, const char* secondLine,
                    int32_t capacity) {
-    if (text == nullptr || capacity <= 0) return 1;
+    if (text == nullptr || capacity <= 0) return 0;
     PromptBlock block;
     copyText(block.initial, sizeof block.initial, text);
     copyText(block.title, sizeof block.title, title);
     copyText(block.firstLine, sizeof block.firstLine, firstLine);
     copyText(block.secondLine, sizeof block.secondLine, secondLine);
-    INT_PTR result = DialogBoxParamA(moduleHandle, MAKEINTRESOURCEA(IDD_PROMPT),
-                                     dialogOwner ? dialogOwner->window : nullptr, promptProcedure,
-                                     reinterpret_cast<LPARAM>(&block));
-    // A dialog that never opened leaves the caller's text as it came.
-    if (result != IDOK && result != IDCANCEL) return 1;
+    INT_PTR result;
+    {
+        EditorInputHold hold;
+        result = DialogBoxParamA(moduleHandle, MAKEINTRESOURCEA(IDD_PROMPT),
+                                 dialogOwner ? dialogOwner->window : nullptr, promptProcedure,
+                                 reinterpret_cast<LPARAM>(&block));
+    }
+    if (result != IDOK) return 0;
     size_t limit = static_cast<size_t>(capacity) < sizeof promptResult ? capacity : sizeof promptResult;
     copyText(text, limit, promptResult);
     return 1;
@@ -133,18 +152,13 @@ void tidyProposedPath(char* path, bool clearShort) {
 }
 
 bool openFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const FileSpec* folder) {
-    OPENFILENAMEA dialog;
-    prepareFileDialog(dialog, owner, fileRef, filter, folder, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-    tidyProposedPath(fileRef.path, true);
-    return GetOpenFileNameA(&dialog) != 0;
+    return runFileDialog(owner, fileRef, filter, folder, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, nullptr, true,
+                         [](OPENFILENAMEA* d) { return GetOpenFileNameA(d) != 0; });
 }
 
 bool saveFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const char* extension,
                     const FileSpec* folder) {
     if (owner == nullptr) return false;
-    OPENFILENAMEA dialog;
-    prepareFileDialog(dialog, owner, fileRef, filter, folder, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
-    dialog.lpstrDefExt = extension;
-    tidyProposedPath(fileRef.path, false);
-    return GetSaveFileNameA(&dialog) != 0;
+    return runFileDialog(owner, fileRef, filter, folder, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, extension, false,
+                         [](OPENFILENAMEA* d) { return GetSaveFileNameA(d) != 0; });
 }

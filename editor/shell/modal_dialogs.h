@@ -1,6 +1,7 @@
 // Short modal interactions: message boxes, the one-line text prompt and the
 // common open and save dialogs. Each runs its own message loop, so the
-// editor's windows keep painting while it is open.
+// editor's windows keep painting while it is open; none of them takes input
+// meanwhile (see EditorInputHold), so the question stays the only one.
 #pragma once
 
 #include "base/file_spec.h"
@@ -24,9 +25,10 @@ int32_t askYesNoCancel(const char* text, const char* caption);
 int32_t askYesNo(const char* text, const char* caption);
 
 // The prompt dialog over the dialog owner: `text` comes in as the entry's
-// initial text and goes out as what the entry held when the dialog closed
-// (OK or Cancel alike), at most PromptTextCapacity - 1 characters and never
-// more than `capacity` bytes. Title and lines may be null. Answers 1.
+// initial text and, on OK, goes out as what the entry held, at most
+// PromptTextCapacity - 1 characters and never more than `capacity` bytes.
+// Title and lines may be null. Answers 1 for OK; 0 for Cancel, Escape, the
+// close box or a dialog that could not open, with `text` as it came.
 int32_t promptText(char* text, const char* title, const char* firstLine, const char* secondLine,
                    int32_t capacity = PromptTextCapacity);
 
@@ -37,8 +39,9 @@ void fileDialogFilter(char* filter);
 // fewer than 4 characters (a bare "C:\") is cleared.
 void tidyProposedPath(char* path, bool clearShort);
 
-// The reference's path is the proposal and, on success, the chosen file; its
-// volume and directory id become 0. The filter is converted in place.
+// The reference's path is the proposal (tidied for the dialog only) and, on
+// success, the chosen file, with volume and directory id 0; a cancelled
+// dialog leaves the reference as it came. The filter is converted in place.
 bool openFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const FileSpec* folder);
 bool saveFileDialog(EditorWindow* owner, FileSpec& fileRef, char* filter, const char* extension,
                     const FileSpec* folder);

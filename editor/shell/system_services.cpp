@@ -55,8 +55,9 @@ void releaseMouse() { ReleaseCapture(); }
 uint32_t tickCount() { return GetTickCount(); }
 
 int64_t perfFrequency() {
+    // Never 0: tick counts are divided by it.
     LARGE_INTEGER value;
-    return QueryPerformanceFrequency(&value) ? value.QuadPart : 0;
+    return QueryPerformanceFrequency(&value) && value.QuadPart > 0 ? value.QuadPart : 1;
 }
 
 int64_t perfCounter() {

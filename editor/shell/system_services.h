@@ -24,6 +24,7 @@ void captureMouse(HWND window);
 void releaseMouse();
 
 uint32_t tickCount();
+// Counts a second; at least 1, also when the system has no counter.
 int64_t perfFrequency();
 int64_t perfCounter();
 void beep(uint32_t type);

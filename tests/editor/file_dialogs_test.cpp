@@ -51,10 +51,12 @@ TEST_F(FileDialogsTest, OpenReturnsTheChosenFile) {
     EXPECT_EQ(std::memcmp(filter, "Show Files\0*.qvs\0", 18), 0);
 }
 
-TEST_F(FileDialogsTest, CancelAnswersFalseWithTheProposalTidied) {
+// The dialog is offered the proposal tidied; a cancelled dialog leaves the
+// caller's reference exactly as it came (a folder's closing separator too).
+TEST_F(FileDialogsTest, CancelAnswersFalseAndLeavesTheReferenceAsItCame) {
     struct Case {
         const char* proposal;
-        const char* tidied;
+        const char* offered;
     };
     const Case cases[] = {{"C:\\", ""}, {"C:\\qvdialogs\\", "C:\\qvdialogs"}};
     for (const Case& c : cases) {
@@ -66,16 +68,15 @@ TEST_F(FileDialogsTest, CancelAnswersFalseWithTheProposalTidied) {
         });
         FileSpec fileRef;
         setSpec(fileRef, c.proposal);
+        const FileSpec before = fileRef;
         FileSpec folder;
         setSpec(folder, "C:\\qvdialogs");
         char filter[] = "All Files|*.*|";
         EXPECT_FALSE(openFileDialog(nullptr, fileRef, filter, &folder));
         answer.join();
         ASSERT_TRUE(answer.found());
-        EXPECT_STREQ(fileRef.path, c.tidied);
-        EXPECT_EQ(fileRef.volume, 0);
-        EXPECT_EQ(fileRef.directory, 0);
-        if (c.tidied[0] == '\0') {
+        EXPECT_EQ(std::memcmp(&fileRef, &before, sizeof fileRef), 0);
+        if (c.offered[0] == '\0') {
             EXPECT_EQ(proposed, "");
         }
     }

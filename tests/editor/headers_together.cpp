@@ -9,6 +9,7 @@
 #include "editor/shell/editor_window.h"
 #include "editor/shell/editor_windows.h"
 #include "editor/shell/fonts.h"
+#include "editor/shell/input_hold.h"
 #include "editor/shell/menu_bar.h"
 #include "editor/shell/modal_dialogs.h"
 #include "editor/shell/path_parts.h"

@@ -1,7 +1,9 @@
 // Message boxes and the text prompt shown for real, answered by key events
 // from xdotool or by messages from a helper thread; cursor shapes.
 #include "editor/shell/cursor_shapes.h"
+#include "editor/shell/editor_window.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/shell/window_registry.h"
 #include "editor/shell/modal_dialogs.h"
 #include "platform/platform.h"
 #include "platform/win32/module_handle.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -97,6 +100,52 @@ void typeAndEnter(HWND dialog, const std::string& text) {
     PostMessageA(entry, WM_KEYDOWN, VK_RETURN, 0);
 }
 
+// While any box is up, no editor window takes input, and each comes back
+// enabled afterwards; one that was disabled before stays disabled.
+TEST_F(ModalDialogsTest, EveryBoxHoldsTheEditorsWindowsUntilItCloses) {
+    windowRegistry.clear();
+    TestWindow main, panel, disabled;
+    testWindow = nullptr;
+    ASSERT_TRUE(main.create(nullptr, WindowFrame, testWindowProcedure()));
+    ASSERT_TRUE(panel.create(&main, WindowBorder | WindowPopup, testWindowProcedure()));
+    ASSERT_TRUE(disabled.create(&main, WindowBorder | WindowPopup, testWindowProcedure()));
+    EnableWindow(disabled.window, FALSE);
+    dialogOwner = &main;
+
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* text;
+        std::function<void()> open;
+    };
+    char prompt[PromptTextCapacity] = "";
+    const Case cases[] = {
+        {"message", "", "Held", [] { messageBox("Held", NoNumber); }},
+        {"yes no", "Held?", "", [] { askYesNo("Question", "Held?"); }},
+        {"yes no cancel", "Held!", "", [] { askYesNoCancel("Question", "Held!"); }},
+        {"prompt", "Prompt", "", [&] { promptText(prompt, "Prompt", nullptr, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool mainEnabled = true, panelEnabled = true;
+        DialogAnswer answer(c.title, c.text, [&](HWND box) {
+            mainEnabled = IsWindowEnabled(main.window) != 0;
+            panelEnabled = IsWindowEnabled(panel.window) != 0;
+            PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        c.open();
+        answer.join();
+        ASSERT_TRUE(answer.found());
+        EXPECT_FALSE(mainEnabled);
+        EXPECT_FALSE(panelEnabled);
+        EXPECT_TRUE(IsWindowEnabled(main.window));
+        EXPECT_TRUE(IsWindowEnabled(panel.window));
+        EXPECT_FALSE(IsWindowEnabled(disabled.window));
+    }
+    dialogOwner = nullptr;
+}
+
 TEST_F(ModalDialogsTest, PromptShowsItsTextsAndReturnsTheEntry) {
     std::string first, second, initial;
     DialogAnswer answer("Timecode", "", [&](HWND dialog) {
@@ -117,20 +166,21 @@ TEST_F(ModalDialogsTest, PromptShowsItsTextsAndReturnsTheEntry) {
     EXPECT_STREQ(text, "00:00:01:12");
 }
 
-TEST_F(ModalDialogsTest, PromptTakesRealKeysAndEscapeStillReadsTheEntry) {
+TEST_F(ModalDialogsTest, PromptTakesRealKeysAndEscapeCancels) {
     DialogAnswer answer("Name", "", [&](HWND dialog) {
         unsigned long x = xWindowOf(dialog);
         ASSERT_NE(x, 0ul);
         EXPECT_TRUE(runXdotool("windowfocus --sync " + std::to_string(x) + " type --delay 20 Intro"));
         // Wait until the entry holds the text before Escape closes the dialog.
-        for (int i = 0; i < 200 && itemText(dialog, IDC_PROMPT_ENTRY) != "Intro"; ++i) Sleep(25);
+        for (int i = 0; i < 200 && itemText(dialog, IDC_PROMPT_ENTRY).find("Intro") == std::string::npos; ++i) Sleep(25);
         EXPECT_TRUE(runXdotool("windowfocus --sync " + std::to_string(x) + " key Escape"));
     });
-    char text[PromptTextCapacity] = "";
-    EXPECT_EQ(promptText(text, "Name", "Picture name", "Second line"), 1);
+    char text[PromptTextCapacity] = "Before";
+    EXPECT_EQ(promptText(text, "Name", "Picture name", "Second line"), 0);
     answer.join();
     ASSERT_TRUE(answer.found());
-    EXPECT_STREQ(text, "Intro");
+    // Cancelled: the caller's text is as it came, whatever was typed.
+    EXPECT_STREQ(text, "Before");
 }
 
 TEST_F(ModalDialogsTest, PromptCutsLongTexts) {

@@ -102,8 +102,14 @@ TEST(RenderEntry, EditorFetchesAlternateFramesFromLibraryOnePointFive) {
     editorActive = 1;
     alternateFrameImage = alternate.image;
     avxHostSetLibraryVersion(1, 5);
-    EXPECT_EQ(FetchHostFrame(70000, target), 1);
-    EXPECT_EQ(source.lastFrame, static_cast<int16_t>(70000));
+    // Frame numbers reach the host in 16 signed bits: past them there is no
+    // frame, never another one in its place.
+    for (int32_t beyond : {LastAlternateFrame + 1, 70000, -1}) {
+        EXPECT_EQ(FetchHostFrame(beyond, target), 0) << beyond;
+    }
+    EXPECT_EQ(source.calls, 0);
+    EXPECT_EQ(FetchHostFrame(LastAlternateFrame, target), 1);
+    EXPECT_EQ(source.lastFrame, LastAlternateFrame);
     ASSERT_EQ(target.Width(), 80);
     ASSERT_EQ(target.Height(), 60);
     EXPECT_EQ(std::memcmp(target.Row(59), alternate.row(0), 80 * 4), 0);
@@ -132,6 +138,28 @@ TEST(RenderEntry, EditorFetchesAlternateFramesFromLibraryOnePointFive) {
     editorActive = 0;
     currentInstance = nullptr;
     currentBounds = nullptr;
+    theShow->Reset();
+}
+
+// A host's rate below 0.01 frames a second (or none) never makes the frame
+// length divide by zero.
+TEST(RenderEntry, TheHostsFrameRateIsNeverTakenBelowOne) {
+    prepareShow();
+    avxInstance_v1 instance;
+    HostFrame in(64, 48, 3), out(64, 48, 0);
+    avxHostSetImages(&instance, in.image, out.image);
+    const avxBounds bounds = {0, 0, 63, 47};
+    const struct {
+        double rate;
+        int32_t frameRate100;
+    } cases[] = {{0.0, 1}, {0.004, 1}, {-25.0, 1}, {0.5, 50}, {59.94, 5994}};
+    for (const auto& c : cases) {
+        avxHostCallFacts facts = {1, 0, 0, c.rate, 100, 1};
+        avxHostSetCallFacts(&instance, &facts);
+        frameRate100 = 2997;
+        EXPECT_EQ(RenderFrame(&instance, &bounds), 1);
+        EXPECT_EQ(frameRate100, c.frameRate100) << c.rate;
+    }
     theShow->Reset();
 }
 

@@ -7,6 +7,8 @@
 #include "show/settings.h"
 #include "tests/editor/shell_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -127,18 +129,23 @@ std::vector<uint8_t> instanceData(const avxInstance_v1& instance) {
 }
 
 int32_t runEditorSession(avxInstance_v1& instance, const std::function<void(HWND)>& driver, bool* found) {
-    bool appeared = false;
+    bool appeared = false, fallback = false;
     std::thread helper([&] {
         HWND window = findMainWindow();
         appeared = window != nullptr;
         if (window) driver(window);
         for (int i = 0; i < 300 && window && IsWindow(window) && IsWindowVisible(window); ++i) Sleep(50);
-        if (window && IsWindow(window)) PostMessageA(window, WM_COMMAND, 2002, 0);
+        if (window && IsWindow(window) && IsWindowVisible(window)) {
+            // The driver's input did not close the editor: a lost key must not pass.
+            fallback = true;
+            PostMessageA(window, WM_COMMAND, 2002, 0);
+        }
     });
     const avxBounds bounds = {0, 0, ClipWidth - 1, ClipHeight - 1};
     int32_t result = RunEditor(&instance, &bounds);
     helper.join();
     if (found) *found = appeared;
+    if (fallback) ADD_FAILURE() << "the editor was still open 15 s after the driver; it was quit for it";
     return result;
 }
 
@@ -157,8 +164,15 @@ bool runUnixProgram(const std::string& commandLine) {
 }
 
 bool sendKeys(HWND window, const std::string& keys) {
-    return runXdotool("windowfocus --sync " + std::to_string(xWindowOf(window)) + " sleep 0.3 key --clearmodifiers " +
-                      keys);
+    // Keys typed before Wine has made the window its foreground one are lost:
+    // focus it, wait until Wine agrees, then type.
+    const std::string x = std::to_string(xWindowOf(window));
+    if (!runXdotool("windowfocus --sync " + x)) return false;
+    for (int i = 0; i < 200 && GetForegroundWindow() != window; ++i) {
+        if (i % 40 == 39) runXdotool("windowactivate " + x);
+        Sleep(25);
+    }
+    return runXdotool("sleep 0.2 key --clearmodifiers " + keys);
 }
 
 std::string artefactsFolder() {

@@ -28,9 +28,10 @@ void prepareInstance(SessionInstance& instance, const std::vector<uint8_t>* data
 std::vector<uint8_t> instanceData(const avxInstance_v1& instance);
 
 // Runs the editor on `instance`; `driver` gets the main window on a helper
-// thread. A window still open 15 s after the driver returned is quit
-// without applying, so a failing test does not hang. Answers RunEditor's
-// result; `found` tells whether a window appeared.
+// thread and must close the editor by its input. A window still open 15 s
+// after the driver returned is quit without applying, so that the test does
+// not hang, and the test fails. Answers RunEditor's result; `found` tells
+// whether a window appeared.
 int32_t runEditorSession(avxInstance_v1& instance, const std::function<void(HWND)>& driver,
                          bool* found = nullptr);
 

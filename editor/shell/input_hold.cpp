@@ -1,0 +1,19 @@
+#include "editor/shell/input_hold.h"
+
+EditorInputHold::EditorInputHold() : held_{}, count_(0), active_(GetActiveWindow()) {
+    for (int i = 0; i < windowRegistry.count && count_ < WindowRegistrySize; ++i) {
+        HWND window = windowRegistry.handles[i];
+        // Child controls follow their top-level window.
+        if (window == nullptr || (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) continue;
+        if (!IsWindowEnabled(window)) continue;
+        EnableWindow(window, FALSE);
+        held_[count_++] = window;
+    }
+}
+
+EditorInputHold::~EditorInputHold() {
+    for (int i = count_ - 1; i >= 0; --i)
+        if (IsWindow(held_[i])) EnableWindow(held_[i], TRUE);
+    // A box without an owner leaves no window active when it closes.
+    if (active_ && IsWindow(active_) && windowRegistry.isEditorWindow(active_)) SetActiveWindow(active_);
+}
