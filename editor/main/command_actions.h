@@ -1,6 +1,9 @@
 // What the main window's menu commands do; the command table names them.
 #pragma once
 
+#include <cstdint>
+
+class EditorWindow;
 class MainWindow;
 
 // Show files.
@@ -25,3 +28,11 @@ void aspectFourByThree(MainWindow& window);
 void aspectSixteenByNine(MainWindow& window);
 void viewHelp(MainWindow& window);
 void about(MainWindow& window);
+
+// The picture menu: a brush by its command (Tint asks for its colour), the
+// lock; the advanced options.
+void setBrush(MainWindow& window, int32_t command);
+void toggleLock(MainWindow& window);
+void showAdvancedOptions(MainWindow& window);
+// The window the editor's panels and colour chooser are drawn on.
+EditorWindow* panelHost(MainWindow& window);

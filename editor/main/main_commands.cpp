@@ -18,6 +18,11 @@ int32_t grayed() { return MenuGrayed; }
 int32_t aspect4x3Flags() { return GetSettingInt("AspectMode", 7500) == 7500 ? MenuChecked : 0; }
 int32_t aspect16x9Flags() { return GetSettingInt("AspectMode", 7500) == 5625 ? MenuChecked : 0; }
 
+template <int32_t Command>
+void brush(MainWindow& window) {
+    setBrush(window, Command);
+}
+
 }  // namespace
 
 const MainCommand mainCommands[] = {
@@ -50,21 +55,21 @@ const MainCommand mainCommands[] = {
     {CommandFastDisplay, "Fast Display", 0, 0, fastDisplayFlags, toggleFastDisplay, nullptr},
 
     {MainPopup, "Picture", 0, 0, nullptr, nullptr, nullptr},
-    {CommandNormalImage, "Normal Image", 0, 0, checked, nullptr, nullptr},
-    {1012, "Blur Brush", 0, 0, nullptr, nullptr, nullptr},
-    {1013, "Pixelate Brush", 0, 0, nullptr, nullptr, nullptr},
-    {1014, "Darken Brush", 0, 0, nullptr, nullptr, nullptr},
-    {1015, "Lighten Brush", 0, 0, nullptr, nullptr, nullptr},
-    {1016, "Tint Brush", 0, 0, nullptr, nullptr, nullptr},
-    {CommandNoColourBrush, "No Color Brush", 0, 0, nullptr, nullptr, nullptr},
+    {CommandNormalImage, "Normal Image", 0, 0, checked, brush<CommandNormalImage>, nullptr},
+    {1012, "Blur Brush", 0, 0, nullptr, brush<1012>, nullptr},
+    {1013, "Pixelate Brush", 0, 0, nullptr, brush<1013>, nullptr},
+    {1014, "Darken Brush", 0, 0, nullptr, brush<1014>, nullptr},
+    {1015, "Lighten Brush", 0, 0, nullptr, brush<1015>, nullptr},
+    {CommandTintBrush, "Tint Brush", 0, 0, nullptr, brush<CommandTintBrush>, nullptr},
+    {CommandNoColourBrush, "No Color Brush", 0, 0, nullptr, brush<CommandNoColourBrush>, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
-    {CommandLock, "Lock", 0, 0, nullptr, nullptr, nullptr},
+    {CommandLock, "Lock", 0, 0, nullptr, toggleLock, nullptr},
 
     {MainPopup, "Render", 0, 0, nullptr, nullptr, nullptr},
     {CommandAspect4x3, "4:3 Aspect Ratio", 0, 0, aspect4x3Flags, aspectFourByThree, nullptr},
     {CommandAspect16x9, "16:9 Aspect Ratio", 0, 0, aspect16x9Flags, aspectSixteenByNine, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
-    {CommandAdvancedOptions, "Advanced Options", 0, 0, nullptr, nullptr, nullptr},
+    {CommandAdvancedOptions, "Advanced Options", 0, 0, nullptr, showAdvancedOptions, nullptr},
 
     {MainPopup, "View", 0, 0, nullptr, nullptr, nullptr},
     {CommandShowSafeArea, "Show TV Safe Area", 0, 0, safeAreaFlags, toggleSafeArea, nullptr},

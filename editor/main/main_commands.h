@@ -25,6 +25,7 @@ enum MainCommandId : int32_t {
     CommandShowMotionPath = 1000,
     CommandFastDisplay = 1002,
     CommandNormalImage = 1011,
+    CommandTintBrush = 1016,
     CommandNoColourBrush = 1017,
     CommandLock = 1010,
     CommandAspect4x3 = 1030,

@@ -27,6 +27,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -131,6 +132,43 @@ TEST_F(MainWindowTest, ThePictureMenuChecksTheBrushAndLockOfThePicture) {
         for (UINT id = 1011; id <= 1017; ++id) EXPECT_EQ(state(id), id == c.checkedBrush ? MF_CHECKED : 0u) << id;
         EXPECT_EQ(state(CommandLock), c.locked ? MF_CHECKED : 0u);
     }
+}
+
+// Brushes and Lock change what the show stores: each marks it dirty. The
+// Tint brush asks for its colour; a cancelled chooser keeps the colour and
+// still sets the brush.
+TEST_F(MainWindowTest, BrushesAndLockSetThePictureAndMarkTheShowDirty) {
+    ASSERT_TRUE(PutMovingPicture(*theShow, 0, 300));
+    theShow->selectedPicture = 0;
+    for (int32_t id = CommandNormalImage; id <= CommandNoColourBrush; ++id) {
+        if (id == CommandTintBrush) continue;
+        SCOPED_TRACE(id);
+        theShow->dirty = 0;
+        window->handleMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+        EXPECT_EQ(theShow->brushes[0], (id - CommandNormalImage) * 1000);
+        EXPECT_EQ(theShow->dirty, 1);
+        EXPECT_EQ(state(static_cast<UINT>(id)), static_cast<UINT>(MF_CHECKED));
+    }
+    theShow->tintColours[0] = 0x123456;
+    theShow->dirty = 0;
+    std::thread escape([&] {
+        // The chooser reads the main window's queue itself.
+        Sleep(700);
+        PostMessageA(window->window, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    window->handleMessage(WM_COMMAND, CommandTintBrush, 0);
+    escape.join();
+    EXPECT_EQ(theShow->brushes[0], BrushTint);
+    EXPECT_EQ(theShow->tintColours[0], 0x123456);
+    EXPECT_EQ(theShow->dirty, 1);
+
+    theShow->dirty = 0;
+    window->handleMessage(WM_COMMAND, CommandLock, 0);
+    EXPECT_EQ(theShow->locks[0], 1);
+    EXPECT_EQ(theShow->dirty, 1);
+    EXPECT_EQ(state(CommandLock), static_cast<UINT>(MF_CHECKED));
+    window->handleMessage(WM_COMMAND, CommandLock, 0);
+    EXPECT_EQ(theShow->locks[0], 0);
 }
 
 // The status area drawn into a bitmap of its own.
