@@ -334,4 +334,53 @@ TEST(EditorSession, AQuestionHoldsTheWholeEditorUntilItIsAnswered) {
     EXPECT_EQ(avxHostInstanceDataWrites(&instance), 2u);
 }
 
+// The main window's direct keys, each as a real key press on the window,
+// in one opening: the show has three pictures keyed at frames 0 and 7, and
+// the clip 300 frames.
+TEST(EditorSession, TheMainWindowsKeysWorkAsRealKeyPresses) {
+    const std::vector<uint8_t> fixture = storedFixture();
+    SessionInstance instance;
+    prepareInstance(instance, &fixture);
+    ASSERT_TRUE(SetCurrentDirectoryA((sourceFolder() + "/tests/data/shows").c_str()));
+    struct Case {
+        const char* keys;
+        int32_t frame, picture, keysOfFirst;
+    };
+    const Case cases[] = {
+        {"Tab", 7, 0, 2},          // the next keyframe
+        {"Tab", 0, 0, 2},          // none later: back to 0
+        {"End", 299, 0, 2},
+        {"Home", 0, 0, 2},
+        {"plus plus plus", 3, 0, 2},
+        {"minus", 2, 0, 2},
+        {"Next", 2, 1, 2},         // Page Down: the next picture
+        {"Prior", 2, 0, 2},
+        {"End", 299, 0, 2},
+        {"Return", 299, 0, 3},     // keys the current frame, far from any key
+        {"Home", 0, 0, 3},
+        {"d", 1, 0, 3},            // the preview moves on by one frame
+    };
+    std::vector<std::string> wrong;
+    const int32_t result = runEditorSession(instance, [&](HWND window) {
+        for (const Case& c : cases) {
+            sendKeys(window, c.keys);
+            const bool reached = waitFor([&] {
+                return currentFrame == c.frame && theShow->selectedPicture == c.picture &&
+                       theShow->keyCounts[0] == c.keysOfFirst;
+            });
+            if (!reached)
+                wrong.push_back(std::string(c.keys) + ": frame " + std::to_string(currentFrame) + ", picture " +
+                                std::to_string(theShow->selectedPicture) + ", keys " +
+                                std::to_string(theShow->keyCounts[0]));
+        }
+        sendKeys(window, "ctrl+q");
+    });
+    SetCurrentDirectoryA(sourceFolder().c_str());
+    EXPECT_EQ(result, 1);
+    for (const std::string& w : wrong) ADD_FAILURE() << w;
+    // The key made by Enter is in the applied show.
+    ASSERT_EQ(theShow->keyCounts[0], 3);
+    EXPECT_EQ(theShow->keys[0][2].time, 299);
+}
+
 }  // namespace
