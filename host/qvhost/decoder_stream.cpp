@@ -17,8 +17,10 @@ const DWORD FrameMilliseconds = 20000;
 // Once the decoder has said something, it either connects soon or has failed.
 const DWORD AfterMessageMilliseconds = 2000;
 const DWORD PollMilliseconds = 50;
-// The end of the decoder's messages read back for an error.
-const LONG MessageTail = 4096;
+// The decoder's report: how much of its end is read back for a message, and
+// the lines it opens with (a title and the command line) that say nothing.
+const DWORD ReportTail = 4096;
+const int ReportHeaderLines = 2;
 
 std::string formatted(const char* format, double value) {
     char text[64];
@@ -26,10 +28,66 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
-bool fileHasBytes(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) &&
-           (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0);
+// Wine's own conversion to a Linux path; absent on Windows.
+typedef char*(__stdcall* UnixFileName)(const wchar_t*);
+
+UnixFileName wineUnixFileName() {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel ? reinterpret_cast<UnixFileName>(
+                        reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")))
+                  : nullptr;
+}
+
+std::string linuxPath(const std::string& path) {
+    UnixFileName convert = wineUnixFileName();
+    if (convert == nullptr) return path;
+    std::vector<wchar_t> wide(path.size() + 1);
+    const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    char* converted = n > 0 ? convert(wide.data()) : nullptr;
+    if (converted == nullptr) return path;
+    std::string result = converted;
+    HeapFree(GetProcessHeap(), 0, converted);
+    return result;
+}
+
+// A program that is no Windows program (no "MZ" at its start), under Wine.
+bool isLinuxProgram(const std::string& program) {
+    if (wineUnixFileName() == nullptr) return false;
+    HANDLE f = CreateFileA(program.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    char magic[2] = {};
+    DWORD got = 0;
+    const bool read = ReadFile(f, magic, 2, &got, nullptr) && got == 2;
+    CloseHandle(f);
+    return read && !(magic[0] == 'M' && magic[1] == 'Z');
+}
+
+// A value of FFREPORT's "key=value:key=value" form.
+std::string reportValue(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == ':' || c == '\\' || c == '\'') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// Up to `limit` bytes from the end of a file, or from its start.
+std::string readPart(const std::string& path, DWORD limit, bool fromEnd, DWORD* size) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (size) *size = 0;
+    if (f == INVALID_HANDLE_VALUE) return "";
+    const DWORD length = GetFileSize(f, nullptr);
+    if (size && length != INVALID_FILE_SIZE) *size = length;
+    if (fromEnd && length != INVALID_FILE_SIZE && length > limit)
+        SetFilePointer(f, -static_cast<LONG>(limit), nullptr, FILE_END);
+    std::string text(limit, '\0');
+    DWORD got = 0;
+    if (!ReadFile(f, &text[0], limit, &got, nullptr)) got = 0;
+    CloseHandle(f);
+    text.resize(got);
+    return text;
 }
 
 }  // namespace
@@ -52,8 +110,8 @@ std::string QuoteArgument(const std::string& argument) {
     return quoted + "\"";
 }
 
-std::string DecoderCommandLine(const DecoderSetup& setup, int32_t first, int port) {
-    std::vector<std::string> words = {setup.program, "-nostdin", "-v", "error"};
+std::string DecoderCommandLine(const DecoderSetup& setup, const std::string& input, int32_t first, int port) {
+    std::vector<std::string> words = {setup.program, "-nostdin", "-v", "quiet"};
     if (first > 0 && setup.rateNum > 0 && setup.rateDen > 0) {
         // Half a frame early: the first frame kept is the first at or after
         // the time, and rounding cannot lose frame `first` itself.
@@ -62,7 +120,7 @@ std::string DecoderCommandLine(const DecoderSetup& setup, int32_t first, int por
     }
     char target[64];
     std::snprintf(target, sizeof target, "tcp://127.0.0.1:%d", port);
-    words.insert(words.end(), {"-i", setup.input, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "bgra", target});
+    words.insert(words.end(), {"-i", input, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "bgra", target});
     std::string line;
     for (const std::string& word : words) line += (line.empty() ? "" : " ") + QuoteArgument(word);
     return line;
@@ -72,8 +130,7 @@ struct DecoderStream::Connection {
     SOCKET listener = INVALID_SOCKET;
     SOCKET frames = INVALID_SOCKET;
     HANDLE process = nullptr;  // none under Wine, for a Linux program
-    HANDLE log = INVALID_HANDLE_VALUE;
-    std::string logPath;
+    std::string reportPath;
     bool winsock = false;
 };
 
@@ -81,6 +138,8 @@ DecoderStream::DecoderStream(const DecoderSetup& setup)
     : setup_(setup), connection_(new (std::nothrow) Connection()) {
     WSADATA data;
     if (connection_) connection_->winsock = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    linuxPaths_ = isLinuxProgram(setup.program);
+    input_ = linuxPaths_ ? linuxPath(setup.input) : setup.input;
 }
 
 DecoderStream::~DecoderStream() {
@@ -98,27 +157,22 @@ void DecoderStream::stop() {
     c->frames = c->listener = INVALID_SOCKET;
     if (c->process) CloseHandle(c->process);
     c->process = nullptr;
-    if (c->log != INVALID_HANDLE_VALUE) CloseHandle(c->log);
-    c->log = INVALID_HANDLE_VALUE;
-    if (!c->logPath.empty()) DeleteFileA(c->logPath.c_str());
-    c->logPath.clear();
+    if (!c->reportPath.empty()) DeleteFileA(c->reportPath.c_str());
+    c->reportPath.clear();
+}
+
+// Whether the report holds more than its opening lines.
+bool DecoderStream::spoke() const {
+    if (connection_ == nullptr || connection_->reportPath.empty()) return false;
+    DWORD size = 0;
+    const std::string start = readPart(connection_->reportPath, ReportTail, false, &size);
+    return size > ReportTail || std::count(start.begin(), start.end(), '\n') > ReportHeaderLines;
 }
 
 // The decoder's last line, for a message.
 std::string DecoderStream::decoderSays() const {
-    if (connection_ == nullptr || connection_->logPath.empty()) return "";
-    HANDLE f = CreateFileA(connection_->logPath.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (f == INVALID_HANDLE_VALUE) return "";
-    const DWORD size = GetFileSize(f, nullptr);
-    char tail[MessageTail + 1];
-    DWORD got = 0;
-    if (size != INVALID_FILE_SIZE && size > static_cast<DWORD>(MessageTail))
-        SetFilePointer(f, -MessageTail, nullptr, FILE_END);
-    if (!ReadFile(f, tail, MessageTail, &got, nullptr)) got = 0;
-    CloseHandle(f);
-    std::string text(tail, got);
+    if (!spoke()) return "";
+    std::string text = readPart(connection_->reportPath, ReportTail, true, nullptr);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     const size_t lineStart = text.find_last_of("\r\n");
     return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
@@ -144,27 +198,24 @@ bool DecoderStream::Start(int32_t first, std::string& error) {
         return false;
     }
 
-    // The decoder's messages go to a file of their own for each run: an
+    // The decoder's messages go to a report of their own for each run: an
     // earlier run may still be writing its last words to the one before.
     char folder[MAX_PATH];
     const DWORD folderLength = GetTempPathA(MAX_PATH, folder);
     char name[64];
     std::snprintf(name, sizeof name, "qvhost-decoder-%lu-%ld.log", GetCurrentProcessId(), static_cast<long>(++runs_));
-    if (folderLength > 0 && folderLength < MAX_PATH) c->logPath = std::string(folder) + name;
-    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    if (!c->logPath.empty())
-        c->log = CreateFileA(c->logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (c->log == INVALID_HANDLE_VALUE) c->logPath.clear();
+    if (folderLength > 0 && folderLength < MAX_PATH) c->reportPath = std::string(folder) + name;
+    const std::string report = linuxPaths_ ? linuxPath(c->reportPath) : c->reportPath;
+    SetEnvironmentVariableA("FFREPORT", c->reportPath.empty() ? nullptr : ("file=" + reportValue(report) + ":level=16").c_str());
 
-    std::string command = DecoderCommandLine(setup_, first, ntohs(address.sin_port));
+    std::string command = DecoderCommandLine(setup_, input_, first, ntohs(address.sin_port));
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = c->log != INVALID_HANDLE_VALUE ? c->log : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &started)) {
+    const BOOL created = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &started);
+    SetEnvironmentVariableA("FFREPORT", nullptr);
+    if (!created) {
         stop();
         error = setup_.program + ": the decoder cannot be started";
         return false;
@@ -173,7 +224,7 @@ bool DecoderStream::Start(int32_t first, std::string& error) {
     c->process = started.hProcess;
 
     const DWORD begun = GetTickCount();
-    DWORD spoke = 0;
+    DWORD spokeAt = 0;
     for (;;) {
         fd_set ready;
         FD_ZERO(&ready);
@@ -182,10 +233,10 @@ bool DecoderStream::Start(int32_t first, std::string& error) {
         const int n = select(0, &ready, nullptr, nullptr, &wait);
         if (n == 1) break;
         const DWORD now = GetTickCount();
-        if (spoke == 0 && !c->logPath.empty() && fileHasBytes(c->logPath)) spoke = now;
+        if (spokeAt == 0 && spoke()) spokeAt = now;
         const bool ended = c->process != nullptr && WaitForSingleObject(c->process, 0) == WAIT_OBJECT_0;
         if (n < 0 || ended || now - begun > StartMilliseconds ||
-            (spoke != 0 && now - spoke > AfterMessageMilliseconds)) {
+            (spokeAt != 0 && now - spokeAt > AfterMessageMilliseconds)) {
             const std::string says = decoderSays();
             stop();
             error = says.empty() ? "the decoder gave no frames" : "the decoder: " + says;

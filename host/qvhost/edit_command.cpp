@@ -199,6 +199,12 @@ int RunEdit(const EditOptions& options) {
                                                        ReadPolicy{cacheBytes, ReadOnFrames, LeadInFrames}));
     }
     if (!frames) return fail(options.input, "no memory for the frames");
+    // The first frame before the editor opens: a clip that gives none is
+    // said now, and the editor's first request finds it kept.
+    std::unique_ptr<uint8_t[]> first(new (std::nothrow) uint8_t[frames->Cache().FrameBytes()]);
+    if (!first) return fail(options.input, "no memory for the frames");
+    if (!frames->Read(0, first.get(), error)) return fail(options.input, error);
+    first.reset();
 
     LoadedPlugin plugin;
     if (!LoadPlugin(options.plugin.c_str(), plugin)) return EditFailed;
@@ -243,10 +249,15 @@ int RunEdit(const EditOptions& options) {
 }
 
 int RunEditCommand(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(EditUsage, stdout);
+            return EditApplied;
+        }
     EditOptions options;
     std::string error;
     if (!ParseEditOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "qvhost: %s\n%s", error.c_str(), EditUsage);
+        std::fprintf(stderr, "qvhost: %s (see qvhost edit --help)\n", error.c_str());
         return EditFailed;
     }
     return RunEdit(options);

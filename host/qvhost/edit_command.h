@@ -10,7 +10,7 @@ struct EditOptions {
     std::string plugin;
     std::string show;    // written when the user applies; need not exist before
     // A folder of BMP frames (frame n the n-th in natural name order), or
-    // with `decoder` a video clip, named as the decoder reads it.
+    // with `decoder` a video clip.
     std::string input;
     double rate = 30000.0 / 1001.0;  // the rate the plug-in is told
     bool rateGiven = false;
@@ -39,6 +39,6 @@ bool ParseEditOptions(int argc, char** argv, EditOptions& options, std::string& 
 // EditApplied, EditDiscarded, or EditFailed with one line on standard error.
 int RunEdit(const EditOptions& options);
 
-// "qvhost edit" with the arguments after "edit": a bad command line prints
-// its error and the usage and gives EditFailed.
+// "qvhost edit" with the arguments after "edit": --help prints the usage; a
+// bad command line prints one line and gives EditFailed.
 int RunEditCommand(int argc, char** argv);

@@ -255,15 +255,14 @@ TEST(DecoderCommand, QuotesWhatTheParserWouldSplit) {
 TEST(DecoderCommand, StartsHalfAFrameBeforeTheFrameAtTheClipsOwnRate) {
     DecoderSetup setup;
     setup.program = "Z:\\usr\\bin\\ffmpeg";
-    setup.input = "/clips/a b.mp4";
     setup.rateNum = 30000;
     setup.rateDen = 1001;
-    EXPECT_EQ(DecoderCommandLine(setup, 0, 4000),
-              "Z:\\usr\\bin\\ffmpeg -nostdin -v error -i \"/clips/a b.mp4\" -map 0:v:0 -f rawvideo "
+    EXPECT_EQ(DecoderCommandLine(setup, "/clips/a b.mp4", 0, 4000),
+              "Z:\\usr\\bin\\ffmpeg -nostdin -v quiet -i \"/clips/a b.mp4\" -map 0:v:0 -f rawvideo "
               "-pix_fmt bgra tcp://127.0.0.1:4000");
     // Frame 300 at 29.97 fps is at 10.010 s; the start is at 9.993317.
-    EXPECT_EQ(DecoderCommandLine(setup, 300, 51234),
-              "Z:\\usr\\bin\\ffmpeg -nostdin -v error -ss 9.993317 -i \"/clips/a b.mp4\" -map 0:v:0 "
+    EXPECT_EQ(DecoderCommandLine(setup, "/clips/a b.mp4", 300, 51234),
+              "Z:\\usr\\bin\\ffmpeg -nostdin -v quiet -ss 9.993317 -i \"/clips/a b.mp4\" -map 0:v:0 "
               "-f rawvideo -pix_fmt bgra tcp://127.0.0.1:51234");
 }
 
