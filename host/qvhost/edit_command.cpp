@@ -70,10 +70,10 @@ bool writeReplacing(const std::string& path, const uint8_t* data, size_t size) {
     return true;
 }
 
-// How a video is read: a frame up to two seconds ahead of the decoder is
-// read on to, others are a new start that also decodes the eight frames
-// before, for steps backwards.
-const int32_t ReadOnFrames = 60;
+// How a video is read: a frame up to 30 ahead of the decoder is read on to
+// (at 1080p about as long as a new start takes), others are a new start that
+// also decodes the eight frames before, for steps backwards.
+const int32_t ReadOnFrames = 30;
 const int32_t LeadInFrames = 8;
 
 // The stored show the instance holds, cut to its own length.

@@ -7,10 +7,10 @@
 # and one line saying what is wrong.
 #   qvhost_edit_clip_test.sh SOURCE BUILD
 set -uo pipefail
-source=$1 build=$2
+source=$1 build=$(cd "$2" && pwd)
 work="$build/qvhost_edit_clip_test"
 rm -rf "$work"
-mkdir -p "$work/tmp"
+mkdir -p "$work"
 plugin="$build/bin/Quorvantile.avx"
 qvhost="$source/scripts/qvhost"
 source "$source/tests/host/default_settings.sh"
@@ -31,14 +31,17 @@ cp "$source/tests/data/shows/small.qvs" "$work/show.qvs"
 wine_temp() { ls -d "$WINEPREFIX"/drive_c/users/*/Temp 2>/dev/null | head -n1; }
 decoders() { pgrep -f -- "-i $work/" ; }
 
-# Opens the editor on INPUT with TMPDIR empty; once its window is up,
-# records what the temporary folder and the decoder look like, then applies.
-# Sets $status, $window, $tmp_bytes, $frame_files, $decoding.
+# The temporary folders stay as they are: under another TMPDIR Wine would
+# start a second server for the same prefix.
+temp_folders() { echo "${TMPDIR:-/tmp}" "$(wine_temp)"; }
+# Opens the editor on INPUT; once its window is up, records what was written
+# to the temporary folders since it started and whether a decoder runs, then
+# applies. Sets $status, $window, $tmp_bytes, $frame_files, $decoding.
 edit_and_apply() {
   local input=$1
   window="" tmp_bytes="" frame_files="" decoding=""
-  rm -rf "$work/tmp" && mkdir "$work/tmp"
-  TMPDIR="$work/tmp" "$qvhost" edit "$plugin" --show "$work/show.qvs" --input "$input" 2>"$work/edit.err" &
+  touch "$work/started"
+  "$qvhost" edit "$plugin" --show "$work/show.qvs" --input "$input" 2>"$work/edit.err" &
   local pid=$!
   # A test that went wrong must not leave the editor waiting; the watch ends
   # with the editor, so that nothing holds the test's output open.
@@ -52,8 +55,12 @@ edit_and_apply() {
     sleep 0.1
   done
   if [ -n "$window" ]; then
-    tmp_bytes=$(du -sb "$work/tmp" | cut -f1)
-    frame_files=$(find "$work/tmp" "$(wine_temp)" -type f \( -iname '*.bmp' -o -iname '*.raw' \) | wc -l)
+    # shellcheck disable=SC2046
+    local written
+    written=$(find $(temp_folders) -maxdepth 3 -type f -newer "$work/started" -printf '%s %p\n' 2>/dev/null)
+    # Other programs use the folders too: only frames and qvhost's own files count.
+    frame_files=$(grep -ci '\.bmp$' <<<"$written")
+    tmp_bytes=$(grep -i qvhost <<<"$written" | awk '{ s += $1 } END { print s + 0 }')
     decoders >/dev/null && decoding=yes
     xdotool windowfocus --sync "$window" sleep 0.3 key --clearmodifiers ctrl+q
   fi
@@ -68,7 +75,7 @@ check "the editor opens over a video" "$([ -n "$window" ] && echo yes || echo no
 check "applying gives status 0" "$([ "$status" = 0 ] && echo yes || echo no)" "(status $status: $(cat "$work/edit.err"))"
 check "no frame is decoded into a temporary folder" \
   "$([ "${frame_files:-x}" = 0 ] && [ "${tmp_bytes:-0}" -lt 65536 ] && echo yes || echo no)" \
-  "($frame_files frame files, TMPDIR $tmp_bytes bytes)"
+  "($frame_files frame files, $tmp_bytes bytes written)"
 check "a decoder of the clip runs while the editor is open" "$([ -n "$decoding" ] && echo yes || echo no)"
 for _ in $(seq 1 100); do decoders >/dev/null || break; sleep 0.1; done
 check "no decoder is left once the editor has closed" "$(decoders >/dev/null && echo no || echo yes)"

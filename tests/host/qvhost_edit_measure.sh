@@ -2,7 +2,7 @@
 # Measures `scripts/qvhost edit` over a long clip (not a test: run by hand,
 # under a display with no other GUI test): how long until the editor's
 # window is up, the peak memory of the host (/usr/bin/time -v) and of its
-# decoder, and the disk the temporary folders take while the editor is open.
+# decoder, and what the temporary folders gained while the editor is open.
 # Makes a 10-minute 1080p clip at 29.97 fps when CLIP does not exist.
 #
 # usage: xvfb-run -a -s "-screen 0 1280x1024x24" tests/host/qvhost_edit_measure.sh BUILD CLIP [SHOW]
@@ -22,10 +22,13 @@ fi
 "$root/cmake/wine-run" reg add 'HKCU\Software\Wine\AppDefaults\qvhost.exe\X11 Driver' \
   /v Managed /d N /f >/dev/null 2>&1
 cp "$show" "$work/show.qvs"
-mkdir "$work/tmp"
 wine_temp=$(ls -d "$WINEPREFIX"/drive_c/users/*/Temp | head -n1)
+tmp=${TMPDIR:-/tmp}
+before_tmp=$(du -sk "$tmp" 2>/dev/null | cut -f1)
+before_wine=$(du -sk "$wine_temp" | cut -f1)
+touch "$work/started"
 start=$(date +%s%N)
-TMPDIR="$work/tmp" /usr/bin/time -v -o "$work/time.txt" \
+/usr/bin/time -v -o "$work/time.txt" \
   "$root/scripts/qvhost" edit "$build/bin/Quorvantile.avx" --show "$work/show.qvs" --input "$clip" &
 pid=$!
 window=""
@@ -42,11 +45,15 @@ decoder_peak=$(awk '/VmHWM/ { print $2 " " $3 }' "/proc/$decoder/status" 2>/dev/
 host=$(pgrep -f 'qvhost.exe edit' | tail -n1)
 host_peak=$(awk '/VmHWM/ { print $2 " " $3 }' "/proc/$host/status" 2>/dev/null)
 echo "window up after $up ms"
-echo "temporary folder (TMPDIR) while open: $(du -sk "$work/tmp" | cut -f1) KB"
-echo "Wine's temporary folder while open: $(du -sk "$wine_temp" | cut -f1) KB ($(ls "$wine_temp" | wc -l) files)"
+# Other programs write to it too: what qvhost wrote, and any frame files.
+written=$(find "$tmp" -maxdepth 3 -type f -newer "$work/started" \( -path '*qvhost*' -o -iname '*.bmp' \) \
+  -printf '%s\n' 2>/dev/null)
+echo "$tmp: $(grep -c . <<<"$written") frame or qvhost files written since the start," \
+  "$(awk '{ s += $1 } END { print s + 0 }' <<<"$written") bytes (du of all of it $(du -sk "$tmp" 2>/dev/null | cut -f1) KB, $before_tmp KB before)"
+echo "Wine's temporary folder while open: $(du -sk "$wine_temp" | cut -f1) KB, $before_wine KB before"
+ls -la "$wine_temp"
 echo "decoder's peak memory: ${decoder_peak:-not running}"
 echo "host's peak memory so far: ${host_peak:-not found}"
-ls -la "$work/tmp"
 xdotool windowfocus --sync "$window" sleep 0.3 key --clearmodifiers ctrl+q
 wait "$pid"
 echo "status $?"
