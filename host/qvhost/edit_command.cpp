@@ -91,6 +91,41 @@ bool appliedShow(const avxInstance_v1* instance, std::vector<uint8_t>& show) {
     return true;
 }
 
+// The frames: a folder's files read as asked for, a video decoded from where
+// the editor asks on, both kept within the cache's budget. The first frame is
+// read now: a clip that gives none is said before the editor opens, and the
+// editor's first request finds it kept.
+bool openFrames(const EditOptions& options, std::unique_ptr<FrameStream>& stream, std::unique_ptr<ClipFrames>& frames,
+                std::string& error) {
+    const size_t cacheBytes = static_cast<size_t>(options.cacheMegabytes) << 20;
+    if (options.decoder.empty()) {
+        FolderStream* folder = new (std::nothrow) FolderStream();
+        stream.reset(folder);
+        if (folder != nullptr && !folder->Open(options.input, error)) return false;
+        if (folder != nullptr)
+            frames.reset(new (std::nothrow) ClipFrames(*folder, folder->Width(), folder->Height(), folder->Count(),
+                                                       ReadPolicy{cacheBytes, 0, 0}));
+    } else {
+        DecoderSetup setup;
+        setup.program = options.decoder;
+        setup.input = options.input;
+        setup.rateNum = options.clipRateNum;
+        setup.rateDen = options.clipRateDen;
+        setup.width = options.width;
+        setup.height = options.height;
+        stream.reset(new (std::nothrow) DecoderStream(setup));
+        if (stream)
+            frames.reset(new (std::nothrow) ClipFrames(*stream, options.width, options.height, options.total,
+                                                       ReadPolicy{cacheBytes, ReadOnFrames, LeadInFrames}));
+    }
+    std::unique_ptr<uint8_t[]> first(frames ? new (std::nothrow) uint8_t[frames->Cache().FrameBytes()] : nullptr);
+    if (!first) {
+        error = "no memory for the frames";
+        return false;
+    }
+    return frames->Read(0, first.get(), error);
+}
+
 }  // namespace
 
 bool ParseEditOptions(int argc, char** argv, EditOptions& options, std::string& error) {
@@ -172,39 +207,10 @@ int RunEdit(const EditOptions& options) {
         if (!isStoredShow(stored)) return fail(options.show, "is not a stored show");
         if (stored.size() < InstanceBytes) stored.resize(InstanceBytes, 0);
     }
-    // The frames: a folder's files read as asked for, a video decoded from
-    // where the editor asks on, both kept within the cache's budget.
-    const size_t cacheBytes = static_cast<size_t>(options.cacheMegabytes) << 20;
     std::unique_ptr<FrameStream> stream;
     std::unique_ptr<ClipFrames> frames;
     std::string error;
-    if (options.decoder.empty()) {
-        FolderStream* folder = new (std::nothrow) FolderStream();
-        stream.reset(folder);
-        if (folder == nullptr) return fail(options.input, "no memory for the frames");
-        if (!folder->Open(options.input, error)) return fail(options.input, error);
-        frames.reset(new (std::nothrow) ClipFrames(*folder, folder->Width(), folder->Height(), folder->Count(),
-                                                   ReadPolicy{cacheBytes, 0, 0}));
-    } else {
-        DecoderSetup setup;
-        setup.program = options.decoder;
-        setup.input = options.input;
-        setup.rateNum = options.clipRateNum;
-        setup.rateDen = options.clipRateDen;
-        setup.width = options.width;
-        setup.height = options.height;
-        stream.reset(new (std::nothrow) DecoderStream(setup));
-        if (stream)
-            frames.reset(new (std::nothrow) ClipFrames(*stream, options.width, options.height, options.total,
-                                                       ReadPolicy{cacheBytes, ReadOnFrames, LeadInFrames}));
-    }
-    if (!frames) return fail(options.input, "no memory for the frames");
-    // The first frame before the editor opens: a clip that gives none is
-    // said now, and the editor's first request finds it kept.
-    std::unique_ptr<uint8_t[]> first(new (std::nothrow) uint8_t[frames->Cache().FrameBytes()]);
-    if (!first) return fail(options.input, "no memory for the frames");
-    if (!frames->Read(0, first.get(), error)) return fail(options.input, error);
-    first.reset();
+    if (!openFrames(options, stream, frames, error)) return fail(options.input, error);
 
     LoadedPlugin plugin;
     if (!LoadPlugin(options.plugin.c_str(), plugin)) return EditFailed;
