@@ -6,7 +6,7 @@
 set -uo pipefail
 source_dir=$1
 program=$2
-build=$(cd "$(dirname "$program")/.." && pwd)
+build=$(cd "$(dirname "$program")/.." && pwd -P)
 work="$build/artefacts/decoder_stream"
 rm -rf "$work"
 mkdir -p "$work/a clip"

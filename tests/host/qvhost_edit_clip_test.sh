@@ -7,7 +7,7 @@
 # and one line saying what is wrong.
 #   qvhost_edit_clip_test.sh SOURCE BUILD
 set -uo pipefail
-source=$1 build=$(cd "$2" && pwd)
+source=$1 build=$(cd "$2" && pwd -P)
 work="$build/qvhost_edit_clip_test"
 rm -rf "$work"
 mkdir -p "$work"
