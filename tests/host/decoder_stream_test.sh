@@ -31,8 +31,8 @@ if pgrep -af -- "$work"; then
   echo "FAILED: decoders are left running"
   status=1
 fi
-# Nor any decoder's report.
-if ls "$build"/wineprefix/drive_c/users/*/Temp/qvhost-decoder-* 2>/dev/null; then
+# Nor any report of these decoders (each names its clip).
+if grep -ls -- "$work" "$build"/wineprefix/drive_c/users/*/Temp/qvhost-decoder-*; then
   echo "FAILED: decoder reports are left"
   status=1
 fi

@@ -79,7 +79,9 @@ check "no frame is decoded into a temporary folder" \
 check "a decoder of the clip runs while the editor is open" "$([ -n "$decoding" ] && echo yes || echo no)"
 for _ in $(seq 1 100); do decoders >/dev/null || break; sleep 0.1; done
 check "no decoder is left once the editor has closed" "$(decoders >/dev/null && echo no || echo yes)"
-check "no decoder report is left" "$(ls "$(wine_temp)" | grep -q qvhost-decoder && echo no || echo yes)"
+# Reports name the clip they decode: other tests' decoders may be at work.
+check "no decoder report is left" \
+  "$(grep -qs -- "$work/" "$(wine_temp)"/qvhost-decoder-* && echo no || echo yes)"
 check "nothing is said on the way" "$([ -s "$work/edit.err" ] && echo no || echo yes)" "($(cat "$work/edit.err"))"
 
 edit_and_apply "$work/frames"
