@@ -14,8 +14,9 @@ namespace {
 // from the key frame before it), and then the longest wait for one frame.
 const DWORD StartMilliseconds = 20000;
 const DWORD FrameMilliseconds = 20000;
-// Once the decoder has said something, it either connects soon or has failed.
-const DWORD AfterMessageMilliseconds = 2000;
+// Once the decoder has said something, it either connects soon or has failed
+// (a decoder may complain of a damaged frame and go on: it is given time).
+const DWORD AfterMessageMilliseconds = 5000;
 const DWORD PollMilliseconds = 50;
 // The decoder's report: how much of its end is read back for a message, and
 // the lines it opens with (a title and the command line) that say nothing.
