@@ -9,6 +9,13 @@ const f0r_param_info_t FilterParameters[ParameterCount] = {
     {"passthrough", F0R_PARAM_BOOL, "Pass the video through when the show cannot be read"},
 };
 
+const ParameterRange ParameterRanges[ParameterCount] = {
+    {0, 0, 1},
+    {0, 1, MaxFrameRate},
+    {MinStageAspect, 1, 1},
+    {0, 1, 1},
+};
+
 namespace {
 
 std::string Number(double value) {

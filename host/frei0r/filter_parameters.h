@@ -27,6 +27,14 @@ enum ParameterIndex {
 
 extern const f0r_param_info_t FilterParameters[ParameterCount];
 
+// What each parameter takes, for the editors' descriptions: the values
+// accepted (within 0 ... 1; a string has none) and the factor
+// an editor shows it by (the rate in frames per second).
+struct ParameterRange {
+    double minimum, maximum, shownScale;
+};
+extern const ParameterRange ParameterRanges[ParameterCount];
+
 // The rate parameter is frames per second divided by this.
 const double MaxFrameRate = 1000;
 // The lowest rate taken: below it a show stands all but still.
