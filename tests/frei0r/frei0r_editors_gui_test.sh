@@ -33,9 +33,8 @@ ffmpeg -nostdin -v error -f lavfi -i color=c=0x808080:size=${width}x$height:rate
 ffmpeg -nostdin -v error -f lavfi -i color=c=0xFF00FF:size=200x150 -frames:v 1 -pix_fmt bgr24 "$work/magenta.bmp"
 "$build/bin/frei0r_make_show" "$work/show.qvs" 2 $frames "$work/magenta.bmp" >/dev/null
 for file in effect.kdenlive effect.mlt; do
-  sed -e "s|@ROOT@|$work|g; s|@CLIP@|$work/clip.mkv|g; s|@SHOW@|$work/show.qvs|g" \
-    -e "s|@WIDTH@|$width|g; s|@HEIGHT@|$height|g; s|@RATE_NUM@|25|g; s|@RATE_DEN@|1|g" \
-    -e "s|@LENGTH@|$frames|g; s|@LAST@|$((frames - 1))|g" "$source/tests/frei0r/projects/$file.in" >"$work/$file"
+  "$source/tests/frei0r/projects/fill_project.sh" "$source/tests/frei0r/projects/$file.in" "$work/$file" \
+    "$work" "$work/clip.mkv" "$work/show.qvs" $width $height $frames
 done
 
 # Where each editor finds the filter and its description, nothing outside

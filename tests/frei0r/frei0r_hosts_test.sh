@@ -143,14 +143,21 @@ cp small.qvs small_disc.bmp small_stripes.bmp "$work/lost/"
 (cd "$work/lost" && ffmpeg_render clip "$work/lost.rgba" -vf "frei0r=quorvantile:small.qvs" 2>"$work/lost.err")
 [ "$(wc -l <"$work/lost.err")" = 1 ] && grep -q "picture 1, small_disc.tga, is missing" "$work/lost.err" ||
   { cat "$work/lost.err" >&2; fail "a missing picture is not said exactly once"; }
-(cd "$work/lost" && melt_render clip "$work/lost_melt.rgba" -filter frei0r.quorvantile show=small.qvs)
+# melt without a profile makes an instance to try the first frame, then
+# another to render: still said once.
+melt_guessing() {  # OUT SHOW
+  timeout 120 melt -silent "$work/clip.nut" in=0 out=$((frames - 1)) -filter frei0r.quorvantile show="$2" \
+    -consumer "avformat:$1" f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 >/dev/null 2>"$1.err" ||
+    { cat "$1.err" >&2; fail "melt failed"; }
+}
+(cd "$work/lost" && melt_guessing "$work/lost_melt.rgba" small.qvs)
 [ "$(grep -c quorvantile "$work/lost_melt.rgba.err")" = 1 ] ||
   { cat "$work/lost_melt.rgba.err" >&2; fail "melt does not say a missing picture exactly once"; }
 
 # A missing show stops ffmpeg, said once; with passthrough the video passes.
-if ffmpeg_render clip "$work/missing.rgba" -vf "frei0r=quorvantile:none.qvs" 2>"$work/missing.err"; then
-  fail "ffmpeg succeeds with a missing show"
-fi
+status=0
+ffmpeg_render clip "$work/missing.rgba" -vf "frei0r=quorvantile:none.qvs" 2>"$work/missing.err" || status=$?
+[ $status = 255 ] || fail "ffmpeg ends with status $status, not 255, with a missing show"
 [ "$(grep -c quorvantile "$work/missing.err")" = 1 ] && grep -q "none.qvs: the show file is missing; ffmpeg stops" "$work/missing.err" ||
   { cat "$work/missing.err" >&2; fail "a missing show is not said exactly once"; }
 ffmpeg_render clip "$work/passed.rgba" -vf "frei0r=quorvantile:none.qvs|0|0.75|y" 2>"$work/passed.err"
@@ -158,7 +165,7 @@ head -c $((frames * 160 * 120 * 4)) "$work/clip.rgba" | cmp -s - "$work/passed.r
   fail "passthrough does not pass the video through"
 [ "$(wc -l <"$work/passed.err")" = 1 ] && grep -q "none.qvs: the show file is missing; the video passes through" "$work/passed.err" ||
   { cat "$work/passed.err" >&2; fail "a missing show passed through is not said exactly once"; }
-melt_render clip "$work/missing_melt.rgba" -filter frei0r.quorvantile show=none.qvs
+melt_guessing "$work/missing_melt.rgba" none.qvs
 [ "$(grep -c quorvantile "$work/missing_melt.rgba.err")" = 1 ] ||
   { cat "$work/missing_melt.rgba.err" >&2; fail "melt does not say a missing show exactly once"; }
 echo "frei0r_hosts_test: ffmpeg and melt render as qvtool at the clip's rate and a rate given, at every width;" \

@@ -27,14 +27,10 @@ done
 ffmpeg -nostdin -v error -start_number 0 -i "$work/ref_%d.bmp" -f rawvideo -pix_fmt rgb24 "$work/ref.rgb"
 ffmpeg -nostdin -v error -i "$work/clip.nut" -frames:v $frames -f rawvideo -pix_fmt rgb24 "$work/clip.rgb"
 
-# tests/frei0r/projects/NAME.in with its blanks filled.
-project() {  # TEMPLATE OUT
-  sed -e "s|@ROOT@|$work|g; s|@CLIP@|$work/clip.nut|g; s|@SHOW@|$work/show.qvs|g" \
-    -e "s|@WIDTH@|$width|g; s|@HEIGHT@|$height|g; s|@RATE_NUM@|25|g; s|@RATE_DEN@|1|g" \
-    -e "s|@LENGTH@|$frames|g; s|@LAST@|$((frames - 1))|g" "$source/tests/frei0r/projects/$1.in" >"$2"
-}
-project effect.kdenlive "$work/effect.kdenlive"
-project effect.mlt "$work/effect.mlt"
+for file in effect.kdenlive effect.mlt; do
+  "$source/tests/frei0r/projects/fill_project.sh" "$source/tests/frei0r/projects/$file.in" "$work/$file" \
+    "$work" "$work/clip.nut" "$work/show.qvs" $width $height $frames
+done
 
 for file in effect.kdenlive effect.mlt; do
   timeout 120 melt -silent "$work/$file" \
