@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The filter with no rate given against the plug-in in the stand-in host:
-# 25p and 59.94p clips (raw RGBA in Matroska: ffmpeg hands the filter the
+# 25p, 29.97p and 59.94p clips (raw RGBA in Matroska: ffmpeg hands the filter the
 # decoded frames as they are, with their times, rounded to milliseconds),
 # rendered by ffmpeg's frei0r filter and by scripts/qvhost render, equal on
 # every frame in their colour bytes. Skipped (77) without the Windows tree.
@@ -21,7 +21,7 @@ frames=40
 fail() { echo "frei0r_qvhost_test: $*" >&2; exit 1; }
 
 cd "$source/tests/data/shows"
-for rate in 25 60000/1001; do
+for rate in 25 30000/1001 60000/1001; do
   name=${rate//\//_}
   ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=160x120:rate=$rate -frames:v $frames \
     -c:v rawvideo -pix_fmt rgba "$work/$name.mkv"
@@ -35,4 +35,4 @@ for rate in 25 60000/1001; do
     fail "at $rate the filter differs from qvhost render: $at (frame $(($(awk '{ print $5 }' <<<"$at" | tr -d ,) / (160 * 120 * 3))))"
   fi
 done
-echo "frei0r_qvhost_test: 25p and 59.94p render as scripts/qvhost render on all $frames frames"
+echo "frei0r_qvhost_test: 25p, 29.97p and 59.94p render as scripts/qvhost render on all $frames frames"
