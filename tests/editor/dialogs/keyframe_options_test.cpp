@@ -63,7 +63,10 @@ protected:
         bool confirmed = withInput(
             host,
             [&] {
+                // The title bar first, the Cancel button last.
+                const Rect cancel = layout.cancelButton();
                 EXPECT_TRUE(waitForPixel(host, layout.x + 12, layout.y + 16, RGB(0, 0, 0)));
+                EXPECT_TRUE(waitForPixel(host, cancel.centreX(), cancel.top, RGB(0, 0, 0)));
                 // Keys follow the X focus; Wine passes them to the focused control.
                 EXPECT_TRUE(xdotool("windowfocus --sync " + std::to_string(xWindowOf(host))));
                 input(layout);
@@ -81,11 +84,25 @@ protected:
         const Rect v = l.valueRect(row);
         return click(v.left + 4, v.bottom - 7);
     }
-    // Opens the row's field and types over its text.
+    // Opens the row's field and, once its box is there, types over its text.
     void typeInto(const PanelLayout& l, int32_t row, const std::string& text) const {
         const Rect v = l.valueRect(row);
-        EXPECT_TRUE(xdotool(click(v.left + 20, v.top + 8) + "sleep 0.2"));
+        EXPECT_TRUE(xdotool(click(v.left + 20, v.top + 8)));
+        EXPECT_TRUE(waitForEditBox(l.editBox(row)));
         EXPECT_TRUE(xdotool("type --delay 30 " + text));
+    }
+    bool waitForEditBox(const Rect& where) const {
+        for (int i = 0; i < 500; ++i) {
+            HWND box = GetDlgItem(host_.handle(), PanelEditBoxId);
+            RECT r;
+            if (box != nullptr && GetWindowRect(box, &r)) {
+                POINT topLeft = {r.left, r.top};
+                ScreenToClient(host_.handle(), &topLeft);
+                if (topLeft.x == where.left && topLeft.y == where.top) return true;
+            }
+            Sleep(20);
+        }
+        return false;
     }
 
     std::unique_ptr<Show> show_;
