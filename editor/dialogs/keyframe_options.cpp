@@ -51,7 +51,8 @@ void setNumber(PanelText& row, int32_t number) {
 
 void easeRows(float easeCode, PanelText* values) {
     const EaseChoice choice = decodeEase(easeCode);
-    for (int32_t k = 0; k < EaseKinds; ++k) setPanelText(values[FirstEaseRow + k], k == choice.kind ? "1" : "");
+    for (int32_t k = 0; k < EaseKinds; ++k)
+        setPanelText(values[FirstEaseRow + k], k == choice.kind ? "1" : "");
     setNumber(values[SpeedRow], choice.speed);
     setPanelText(values[NoCurvesRow], choice.noCurves ? "1" : "");
 }

@@ -36,12 +36,14 @@ KeyFrame keyOf(float x, float y, float width, float height, float rotation, floa
 
 std::string rowsText(const PanelText* values) {
     std::string s;
-    for (int r = 0; r < KeyframeOptionRows; ++r) s += std::string(values[r]) + (r + 1 < KeyframeOptionRows ? "," : "");
+    for (int r = 0; r < KeyframeOptionRows; ++r)
+        s += std::string(values[r]) + (r + 1 < KeyframeOptionRows ? "," : "");
     return s;
 }
 
 TEST(KeyframeOptionsTest, LabelsInOrderWithTheAmountNamedByTheBrush) {
-    const char* fixed[KeyframeOptionRows] = {"Horizontal Position", "Vertical Position", "Width", "Rotation", "",
+    const char* fixed[KeyframeOptionRows] = {"Horizontal Position", "Vertical Position", "Width", "Rotation",
+                                             "",  // by the brush
                                              "@REases|Use Default", "@RIn & Out", "@RIn", "@ROut", "@RNone",
                                              "@SEase Speed", "@CNo Curves"};
     struct Case { int32_t brush; const char* amount; } cases[] = {
@@ -66,7 +68,8 @@ TEST(KeyframeOptionsTest, ValuesShowTruncatedNumbersAndTheDecodedEase) {
         // A speed of 900 or more rounds to the next kind; 950 AND 254 is 182.
         {keyOf(1, 2, 3, 4, 5, 6, 1950), "1,2,3,5,6,,,1,,,182,"},
         // No code picks a kind past "None"; what no integer holds shows 0.
-        {keyOf(std::numeric_limits<float>::quiet_NaN(), 1e20f, -1e20f, 4, 5, 6, 9999), "0,0,0,5,6,,,,,1,230,1"},
+        {keyOf(std::numeric_limits<float>::quiet_NaN(), 1e20f, -1e20f, 4, 5, 6, 9999),
+         "0,0,0,5,6,,,,,1,230,1"},
         {keyOf(1, 2, 3, 4, 5, 6, -3000), "1,2,3,5,6,1,,,,,0,"},
     };
     for (const Case& c : cases) {
@@ -115,7 +118,11 @@ TEST(KeyframeOptionsTest, OkWritesTheRowsAndKeepsEverythingElse) {
         {"12.7 in Width", 2050, false, [](PanelText* v) { typeInto(v, Width, "12.7"); },
          keyOf(200, -10, 12, 7.5f, 359, 99, 2050)},
         {"text that is no number", 0, false,
-         [](PanelText* v) { typeInto(v, Horizontal, "abc"); typeInto(v, Rotation, ""); typeInto(v, Vertical, " -45x"); },
+         [](PanelText* v) {
+             typeInto(v, Horizontal, "abc");
+             typeInto(v, Rotation, "");
+             typeInto(v, Vertical, " -45x");
+         },
          keyOf(0, -45, 12, 7.5f, 0, 99, 0)},
         {"short form keeps 1950", 1950, true, [](PanelText* v) { typeInto(v, Horizontal, "321"); },
          keyOf(321, -10, 12, 7.5f, 359, 99, 1950)},
@@ -126,7 +133,8 @@ TEST(KeyframeOptionsTest, OkWritesTheRowsAndKeepsEverythingElse) {
          keyOf(200, -10, 12, 7.5f, 359, 99, 1950)},
         {"full form re-encodes 1950 once a row changes", 1950, false,
          [](PanelText* v) { setPanelText(v[NoCurves], "1"); }, keyOf(200, -10, 12, 7.5f, 359, 99, 2183)},
-        {"a fraction kept untouched", 2050.5f, false, [](PanelText*) {}, keyOf(200, -10, 12, 7.5f, 359, 99, 2050.5f)},
+        {"a fraction kept untouched", 2050.5f, false, [](PanelText*) {},
+         keyOf(200, -10, 12, 7.5f, 359, 99, 2050.5f)},
         {"the first kind below Use Default wins", 0, false,
          [](PanelText* v) { setPanelText(v[Out], "1"); setPanelText(v[None], "1"); },
          keyOf(200, -10, 12, 7.5f, 359, 99, 3000)},
@@ -142,8 +150,8 @@ TEST(KeyframeOptionsTest, OkWritesTheRowsAndKeepsEverythingElse) {
         c.edit(values);
         takeKeyframeOptions(values, c.shortForm, key);
         EXPECT_EQ(std::memcmp(&key, &c.expected, sizeof key), 0)
-            << c.what << ": x " << key.centreX << " y " << key.centreY << " w " << key.width << " h " << key.height
-            << " r " << key.rotation << " a " << key.amount << " ease " << key.easeCode;
+            << c.what << ": x " << key.centreX << " y " << key.centreY << " w " << key.width << " h "
+            << key.height << " r " << key.rotation << " a " << key.amount << " ease " << key.easeCode;
     }
 }
 
