@@ -78,9 +78,7 @@ private:
             if (u > static_cast<uint64_t>(high))
                 return fail(path, std::to_string(u) + " is out of range " + number(low) + ".." + number(high));
             out = static_cast<int64_t>(u);
-            return true;
-        }
-        if (value.is_number_integer()) {
+        } else if (value.is_number_integer()) {
             out = value.get<int64_t>();
         } else if (value.is_number_float()) {
             float f = value.get<float>();
