@@ -79,22 +79,22 @@ grep -q 'sm\\x1B\[1m\\xE9\.tga is missing' control/out.txt && ! LC_ALL=C grep -q
 
 # The format by the extension, in any case; the same pixels in each.
 cd sound || exit 1
-rm -f frame.*
-for out in frame.bmp frame.tga frame.png frame.PNG; do
+rm -f frame.* upper.*
+for out in frame.bmp frame.tga frame.png upper.PNG; do
   run render show.qvs --frame 3 --out "$out"
   code=$?
   [ "$code" = 0 ] && [ ! -s out.txt ] && [ ! -s err.txt ] && check "render --out $out" yes ||
     check "render --out $out" no "(exit $code: $(cat out.txt err.txt))"
 done
 signature() { head -c 8 "$1" | od -An -tx1 | tr -d ' \n'; }
-[ "$(signature frame.png)" = 89504e470d0a1a0a ] && [ "$(signature frame.PNG)" = 89504e470d0a1a0a ] &&
+[ "$(signature frame.png)" = 89504e470d0a1a0a ] && [ "$(signature upper.PNG)" = 89504e470d0a1a0a ] &&
   [ "$(head -c 2 frame.bmp)" = BM ] && check "PNG and BMP by their names" yes ||
   check "PNG and BMP by their names" no "($(signature frame.png) $(head -c 2 frame.bmp))"
 # Read back by the plug-in's own readers and written as BMP: the same bytes.
 for f in bmp tga png; do run picture "frame.$f" --out "back-$f.bmp"; done
 cmp -s back-bmp.bmp back-png.bmp && cmp -s back-bmp.bmp back-tga.bmp && check "the three formats hold the same pixels" yes ||
   check "the three formats hold the same pixels" no
-cmp -s frame.png frame.PNG && check "the PNG is the same whatever the case" yes || check "the PNG is the same whatever the case" no
+cmp -s frame.png upper.PNG && check "the PNG is the same whatever the case" yes || check "the PNG is the same whatever the case" no
 run render show.qvs --frame 3 --out frame.jpg
 code=$?
 [ "$code" = 2 ] && [ ! -e frame.jpg ] && grep -q "frame.jpg: no picture format has that extension (.bmp, .tga, .png)" err.txt &&

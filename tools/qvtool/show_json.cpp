@@ -102,8 +102,11 @@ std::string PathText(const char* path, size_t maximum) {
 
 Json FileSpecJson(const FileSpec& fileRef) {
     Json json = Json::object();
-    json["volume"] = fileRef.volume;
-    json["directory"] = fileRef.directory;
+    // Copies: the packed record's members cannot be bound to references.
+    const int16_t volume = fileRef.volume;
+    const int32_t directory = fileRef.directory;
+    json["volume"] = volume;
+    json["directory"] = directory;
     json["path"] = PathText(fileRef.path, sizeof fileRef.path);
     return json;
 }

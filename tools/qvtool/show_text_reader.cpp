@@ -187,8 +187,13 @@ bool Reader::fileSpec(const Json* value, const std::string& path, FileSpec& out,
     if (!value->is_object()) return wrongType(path, *value, "an object or a path");
     if (!members(*value, path, "a file reference", {"volume", "directory", "path"})) return false;
     std::string inner;
-    if (!member<int16_t>(*value, "volume", path, out.volume, 0, inner)) return false;
-    if (!member<int32_t>(*value, "directory", path, out.directory, 0, inner)) return false;
+    int16_t volume;
+    int32_t directory;
+    if (!member<int16_t>(*value, "volume", path, volume, 0, inner) ||
+        !member<int32_t>(*value, "directory", path, directory, 0, inner))
+        return false;
+    out.volume = volume;
+    out.directory = directory;
     auto it = value->find("path");
     if (it == value->end()) return fail(join(path, "path"), "a file reference needs its path");
     return pathText(*it, join(path, "path"), out);
