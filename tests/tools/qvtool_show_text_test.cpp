@@ -253,6 +253,7 @@ TEST(ShowText, FaultyTextsAreRefusedWithWhereAndWhy) {
         {"{\"pictures\": [], \"pictures\": []}", "malformed JSON: the member \"pictures\" is given twice in one object"},
         {"[]", "the document: an object is needed, not an array"},
         {"{\"picture\": []}", "picture: no such member of a show"},
+        {"{\"pic\\ntures\u00e9\": []}", "pic\\x0Atures\\xC3\\xA9: no such member of a show"},
         {"{\"pictures\": [{\"file\": \"p.bmp\", \"keys\": [{\"centrex\": 1}]}]}", "pictures[0].keys[0].centrex: no such member of a key"},
         {"{\"pictures\": [{\"file\": \"p.bmp\", \"keys\": [{\"width\": \"wide\", \"height\": 4}]}]}", "pictures[0].keys[0].width: a number (or \"nan\", \"inf\", \"-inf\") is needed, not a string"},
         {"{\"pictures\": [{\"file\": \"p.bmp\"}, {\"file\": \"q.bmp\"}, {\"file\": \"r.bmp\", \"keys\": [{\"time\": 3000000000}]}]}", "pictures[2].keys[0].time: 3000000000 is out of range -2147483648..2147483647"},

@@ -1,5 +1,7 @@
 #include "tools/qvtool/json_text.h"
 
+#include "tools/qvtool/printable_text.h"
+
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
@@ -30,7 +32,7 @@ public:
     }
     bool key(std::string& name) {
         if (!names_.back().insert(name).second) {
-            error_.what = "the member \"" + name + "\" is given twice in one object";
+            error_.what = "the member \"" + PrintableText(name.c_str(), name.size(), true) + "\" is given twice in one object";
             duplicate_ = true;
             return false;
         }

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-std::string PrintableText(const char* bytes, size_t maximum) {
+std::string PrintableText(const char* bytes, size_t maximum, bool wholeLength) {
     std::string text;
-    for (size_t i = 0; i < maximum && bytes[i] != '\0'; ++i) {
+    for (size_t i = 0; i < maximum && (wholeLength || bytes[i] != '\0'); ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c >= 0x20 && c < 0x7F) {
             text += static_cast<char>(c);

@@ -51,8 +51,8 @@ private:
     bool reversed_;
 };
 
-int32_t recordBytes(const ShowTextPicture& picture) {
-    return StoredRecordHeadSize + StoredKeySize * picture.storedKeyCount;
+int64_t recordBytes(const ShowTextPicture& picture) {
+    return StoredRecordHeadSize + StoredKeySize * static_cast<int64_t>(picture.storedKeyCount);
 }
 
 }  // namespace

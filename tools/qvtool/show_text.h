@@ -17,8 +17,8 @@ struct ShowTextPicture {
     int32_t reservedA = 0;
     int32_t reservedB = 0;
     bool locked = false;
-    // The record's key count as stored; beyond 128, or beyond the keys the
-    // file holds, the plug-in reads only `keys`.
+    // The record's key count as stored, at least the keys given; beyond 128,
+    // or beyond the keys the file holds, the plug-in reads only `keys`.
     int32_t storedKeyCount = 0;
     std::vector<KeyFrame> keys;
     // The picture's size as last read, not stored; 0 when unknown.

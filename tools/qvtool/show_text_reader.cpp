@@ -18,6 +18,9 @@ std::string number(int64_t value) { return std::to_string(value); }
 
 std::string realText(float value) { return JsonText(FloatJson(value)); }
 
+// Text from the document as a message may hold it: one printable line.
+std::string shown(const std::string& text) { return PrintableText(text.c_str(), text.size(), true); }
+
 const char* typeName(const Json& value) {
     if (value.is_number()) return "a number";
     if (value.is_string()) return "a string";
@@ -54,7 +57,7 @@ private:
         for (auto it = object.begin(); it != object.end(); ++it) {
             bool known = false;
             for (const char* name : names) known = known || it.key() == name;
-            if (!known) return fail(join(path, it.key()), std::string("no such member of ") + what);
+            if (!known) return fail(join(path, shown(it.key())), std::string("no such member of ") + what);
         }
         return true;
     }
@@ -62,7 +65,7 @@ private:
         for (auto it = object.begin(); it != object.end(); ++it) {
             bool known = false;
             for (const KeyFrameMember& m : KeyFrameMembers) known = known || it.key() == m.name;
-            if (!known) return fail(join(path, it.key()), "no such member of a key");
+            if (!known) return fail(join(path, shown(it.key())), "no such member of a key");
         }
         return true;
     }
@@ -211,7 +214,7 @@ bool Reader::brush(const Json& object, const std::string& path, int32_t& out, st
         if (BrushFromName(text, fromName))
             named = true;
         else if (text != "unknown")
-            return fail(namePath, "\"" + text + "\" names no brush (" + BrushList() + ")");
+            return fail(namePath, "\"" + shown(text) + "\" names no brush (" + BrushList() + ")");
     }
     if (number == object.end()) {
         if (name != object.end() && !named) return fail(namePath, "\"unknown\" needs the brush's number");
@@ -221,7 +224,8 @@ bool Reader::brush(const Json& object, const std::string& path, int32_t& out, st
     }
     if (number->is_string()) {
         const std::string& text = number->get_ref<const std::string&>();
-        if (!BrushFromName(text, out)) return fail(numberPath, "\"" + text + "\" names no brush (" + BrushList() + ")");
+        if (!BrushFromName(text, out))
+            return fail(numberPath, "\"" + shown(text) + "\" names no brush (" + BrushList() + ")");
     } else {
         int64_t value;
         if (!integer(*number, numberPath, INT32_MIN, INT32_MAX, value)) return false;
@@ -332,7 +336,8 @@ bool Reader::keys(const Json& object, const std::string& path, ShowTextPicture& 
     auto stored = object.find("storedKeyCount");
     if (stored != object.end()) {
         int64_t n;
-        if (!integer(*stored, join(path, "storedKeyCount"), INT32_MIN, INT32_MAX, n)) return false;
+        // A record holds at least the keys it gives.
+        if (!integer(*stored, join(path, "storedKeyCount"), picture.storedKeyCount, INT32_MAX, n)) return false;
         if (n != picture.storedKeyCount &&
             !rule(join(path, "storedKeyCount"),
                   number(n) + " with " + number(picture.storedKeyCount) + " keys given claims keys the record does not hold"))
@@ -440,7 +445,7 @@ bool Reader::show(const Json& document, ShowText& text) {
         if (!order->is_string()) return wrongType("byteOrder", *order, "a string");
         const std::string& name = order->get_ref<const std::string&>();
         if (name != "little-endian" && name != "reversed")
-            return fail("byteOrder", "\"" + name + "\" is neither \"little-endian\" nor \"reversed\"");
+            return fail("byteOrder", "\"" + shown(name) + "\" is neither \"little-endian\" nor \"reversed\"");
         text.reversed = name == "reversed";
     }
     if (!member<uint16_t>(document, "changeStamp", "", text.changeStamp, defaults_.changeStamp, defaulted) ||
@@ -467,9 +472,6 @@ bool Reader::show(const Json& document, ShowText& text) {
         text.pictures.push_back(std::move(picture));
     }
     const int64_t layout = ShowTextLayoutBytes(text);
-    if (layout > MaxStoredShowLength)
-        return fail("pictures", "the show would take " + number(layout) + " bytes, more than a show file holds (" +
-                                    number(MaxStoredShowLength) + ")");
     auto length = document.find("length");
     if (length == document.end()) {
         text.length = static_cast<int32_t>(layout);
@@ -484,6 +486,10 @@ bool Reader::show(const Json& document, ShowText& text) {
     }
     auto fileBytes = document.find("fileBytes");
     if (fileBytes == document.end()) {
+        // Only a key count stored as given can claim more.
+        if (layout > MaxStoredShowLength)
+            return fail("fileBytes", "not given, and the show would take " + number(layout) +
+                                         " bytes, more than a show file holds (" + number(MaxStoredShowLength) + ")");
         text.fileBytes = static_cast<int32_t>(layout);
         note(defaulted, "fileBytes", number(layout));
     } else {
