@@ -23,13 +23,7 @@ public:
     bool string(std::string& value) { return put(Json(std::move(value))); }
     bool binary(Json::binary_t&) { return put(Json(nullptr)); }
 
-    bool start_object(std::size_t) {
-        Json* object = place(Json::object());
-        if (!object) return false;
-        open_.push_back(object);
-        names_.emplace_back();
-        return true;
-    }
+    bool start_object(std::size_t) { return open(Json::object()); }
     bool key(std::string& name) {
         if (!names_.back().insert(name).second) {
             error_.what = "the member \"" + PrintableText(name.c_str(), name.size(), true) + "\" is given twice in one object";
@@ -44,13 +38,7 @@ public:
         names_.pop_back();
         return true;
     }
-    bool start_array(std::size_t) {
-        Json* array = place(Json::array());
-        if (!array) return false;
-        open_.push_back(array);
-        names_.emplace_back();
-        return true;
-    }
+    bool start_array(std::size_t) { return open(Json::array()); }
     bool end_array() { return end_object(); }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& fault) {
@@ -69,6 +57,13 @@ public:
 
 private:
     bool put(Json&& value) { return place(std::move(value)) != nullptr; }
+
+    bool open(Json&& container) {
+        Json* placed = place(std::move(container));
+        open_.push_back(placed);
+        names_.emplace_back();
+        return true;
+    }
 
     Json* place(Json&& value) {
         if (open_.empty()) {

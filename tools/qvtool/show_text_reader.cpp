@@ -132,6 +132,23 @@ private:
         defaulted.clear();
     }
 
+    // A byte count of the show: what the layout takes, or as given with --force.
+    bool counted(const Json& document, const char* name, int64_t low, int64_t layout, int32_t& out,
+                 std::string& defaulted) {
+        auto it = document.find(name);
+        if (it == document.end()) {
+            out = static_cast<int32_t>(layout);
+            note(defaulted, name, number(layout));
+            return true;
+        }
+        int64_t high = std::string(name) == "length" ? INT32_MAX : MaxStoredShowLength, value;
+        if (!integer(*it, name, low, high, value)) return false;
+        if (value != layout && !rule(name, number(value) + ", but the show takes " + number(layout) +
+                                               " bytes; leave it out to have it counted"))
+            return false;
+        out = static_cast<int32_t>(value);
+        return true;
+    }
     bool pathText(const Json& value, const std::string& path, FileSpec& out);
     bool fileSpec(const Json* value, const std::string& path, FileSpec& out, std::string& defaulted,
                   const char* name);
@@ -472,34 +489,13 @@ bool Reader::show(const Json& document, ShowText& text) {
         text.pictures.push_back(std::move(picture));
     }
     const int64_t layout = ShowTextLayoutBytes(text);
-    auto length = document.find("length");
-    if (length == document.end()) {
-        text.length = static_cast<int32_t>(layout);
-        note(defaulted, "length", number(layout));
-    } else {
-        int64_t value;
-        if (!integer(*length, "length", INT32_MIN, INT32_MAX, value)) return false;
-        if (value != layout &&
-            !rule("length", number(value) + ", but the show takes " + number(layout) + " bytes; leave it out to have it counted"))
-            return false;
-        text.length = static_cast<int32_t>(value);
-    }
-    auto fileBytes = document.find("fileBytes");
-    if (fileBytes == document.end()) {
-        // Only a key count stored as given can claim more.
-        if (layout > MaxStoredShowLength)
-            return fail("fileBytes", "not given, and the show would take " + number(layout) +
-                                         " bytes, more than a show file holds (" + number(MaxStoredShowLength) + ")");
-        text.fileBytes = static_cast<int32_t>(layout);
-        note(defaulted, "fileBytes", number(layout));
-    } else {
-        int64_t value;
-        if (!integer(*fileBytes, "fileBytes", StoredHeaderSize, MaxStoredShowLength, value)) return false;
-        if (value != layout &&
-            !rule("fileBytes", number(value) + ", but the show takes " + number(layout) + " bytes; leave it out to have it counted"))
-            return false;
-        text.fileBytes = static_cast<int32_t>(value);
-    }
+    // Only a key count stored as given can claim more than a file holds.
+    if (!document.contains("fileBytes") && layout > MaxStoredShowLength)
+        return fail("fileBytes", "not given, and the show would take " + number(layout) +
+                                     " bytes, more than a show file holds (" + number(MaxStoredShowLength) + ")");
+    if (!counted(document, "length", INT32_MIN, layout, text.length, defaulted) ||
+        !counted(document, "fileBytes", StoredHeaderSize, layout, text.fileBytes, defaulted))
+        return false;
     auto extra = document.find("extraBytes");
     if (extra != document.end() && !extraBytes(*extra, "extraBytes", text.fileBytes, text.extra)) return false;
     // The show's own defaults first, then each picture's.
