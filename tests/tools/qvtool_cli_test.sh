@@ -45,6 +45,21 @@ text=$(printf '{"pictures": [{"file": "small_disc.tga"}]}' | (cd "$shows" && run
 code=$?
 [ "$code" = 0 ] && [ -s "$scratch/made.qvs" ] && grep -q '^default: pictures\[0\]\.keys\[0\]: time 0, centreX 320, reserved1 0, centreY 240, width 48, height 36' <<<"$text" &&
   check "show make - --verbose" yes || check "show make - --verbose" no "(exit $code: $text)"
+# A fault is one line naming its place: the line and column, or the field.
+printf '{\n  "pictures": [}\n' >"$scratch/bad.json"
+rm -f "$scratch/bad.qvs"
+run show make "$scratch/bad.json" --out "$scratch/bad.qvs" >/dev/null
+code=$?
+err=$(tr -d '\r' <"$scratch/err.txt")
+[ "$code" = 1 ] && [ ! -e "$scratch/bad.qvs" ] && [ "$(wc -l <<<"$err")" = 1 ] &&
+  [[ $err == "qvtool: $scratch/bad.json:2:16: malformed JSON: syntax error while parsing value - unexpected '}'"* ]] &&
+  check "malformed JSON: its line and column" yes || check "malformed JSON: its line and column" no "(exit $code: $err)"
+printf '{"pictures": [{"file": "x.bmp", "brush": 12}]}' | run show make - --out "$scratch/bad.qvs" >/dev/null
+code=$?
+err=$(tr -d '\r' <"$scratch/err.txt")
+[ "$code" = 1 ] && [ ! -e "$scratch/bad.qvs" ] &&
+  [[ $err == "qvtool: standard input: pictures[0].brush: 12 is no brush ("* ]] &&
+  check "a field out of the rules: its path" yes || check "a field out of the rules: its path" no "(exit $code: $err)"
 (cd "$shows" && run show dump small.qvs) >"$scratch/small.json"
 rm -f "$scratch/small.qvs"
 (cd "$shows" && run show make "$scratch/small.json" --out "$scratch/small.qvs") >/dev/null

@@ -74,10 +74,10 @@ bool MakeShowBytes(const std::string& text, const ShowTextDefaults& defaults, bo
 
 ShowTextDefaults EditorShowDefaults() {
     // A show made now, under the settings read: its stage, flags and length.
-    static Show* editorShow = new (std::nothrow) Show();
+    std::unique_ptr<Show> editorShow(new (std::nothrow) Show());
     ShowTextDefaults defaults;
     defaults.changeStamp = newStamp();
-    if (editorShow == nullptr) return defaults;
+    if (!editorShow) return defaults;
     defaults.stageWidth = editorShow->stageRaster.Width();
     defaults.stageHeight = editorShow->stageRaster.Height();
     defaults.showLength = editorShow->showLength;
@@ -101,7 +101,9 @@ int MakeShowFile(const char* input, const char* output, bool verbose, bool force
     std::vector<uint8_t> bytes;
     ShowTextReport outcome;
     if (!MakeShowBytes(text, EditorShowDefaults(), force, bytes, outcome)) {
-        std::fprintf(stderr, "qvtool: %s: %s\n", name, outcome.error.c_str());
+        // "FILE:LINE:COLUMN: ..." for a place in the text, "FILE: PATH: ..." for a field.
+        const bool place = !outcome.error.empty() && outcome.error[0] >= '0' && outcome.error[0] <= '9';
+        std::fprintf(stderr, "qvtool: %s:%s%s\n", name, place ? "" : " ", outcome.error.c_str());
         return 1;
     }
     if (verbose)
