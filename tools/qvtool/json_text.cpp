@@ -26,7 +26,10 @@ public:
     bool start_object(std::size_t) { return open(Json::object()); }
     bool key(std::string& name) {
         if (!names_.back().insert(name).second) {
-            error_.what = "the member \"" + PrintableText(name.c_str(), name.size(), true) + "\" is given twice in one object";
+            std::string where;
+            for (const std::string& step : path_) where += step;
+            error_.what = (where.empty() ? std::string() : where + ": ") + "the member \"" +
+                          PrintableText(name.c_str(), name.size(), true) + "\" is given twice";
             duplicate_ = true;
             return false;
         }
@@ -36,6 +39,7 @@ public:
     bool end_object() {
         open_.pop_back();
         names_.pop_back();
+        if (!path_.empty()) path_.pop_back();
         return true;
     }
     bool start_array(std::size_t) { return open(Json::array()); }
@@ -59,6 +63,12 @@ private:
     bool put(Json&& value) { return place(std::move(value)) != nullptr; }
 
     bool open(Json&& container) {
+        // Where the container stands, for a message about what it holds.
+        if (!open_.empty()) {
+            const Json& parent = *open_.back();
+            path_.push_back(parent.is_array() ? "[" + std::to_string(parent.size()) + "]"
+                                              : (path_.empty() ? "" : ".") + PrintableText(key_.c_str(), key_.size(), true));
+        }
         Json* placed = place(std::move(container));
         open_.push_back(placed);
         names_.emplace_back();
@@ -82,6 +92,7 @@ private:
     JsonSyntaxError& error_;
     std::vector<Json*> open_;
     std::vector<std::unordered_set<std::string>> names_;
+    std::vector<std::string> path_;
     std::string key_;
     bool duplicate_ = false;
 };
