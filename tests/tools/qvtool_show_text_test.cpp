@@ -50,7 +50,8 @@ std::string sourcePath(const std::string& relative) {
 std::string dumpText(const std::vector<uint8_t>& bytes) {
     auto show = std::make_unique<Show>();
     show->showPicErrors = 0;
-    size_t size = bytes.size() < MaxStoredShowLength ? bytes.size() : MaxStoredShowLength;
+    const size_t most = MaxStoredShowLength;
+    size_t size = bytes.size() < most ? bytes.size() : most;
     EXPECT_EQ(Deserialise(*show, bytes.data(), static_cast<int32_t>(size), false), 1);
     return JsonText(ShowTextJson(ShowTextFromStored(bytes, *show)));
 }
