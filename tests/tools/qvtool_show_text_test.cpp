@@ -287,6 +287,7 @@ TEST(ShowText, FaultyTextsAreRefusedWithWhereAndWhy) {
         {"{\"fileBytes\": 100}", "fileBytes: 100 is out of range 334..224584"},
         {"{\"extraBytes\": [{\"offset\": 337, \"bytes\": \"0102\"}]}", "extraBytes[0]: bytes 337..339 lie past the file's 338"},
         {"{\"extraBytes\": [{\"offset\": 300, \"bytes\": \"0g\"}]}", "extraBytes[0].bytes: not pairs of hex digits"},
+        {"{\"extraBytes\": [{\"offset\": 1, \"bytes\": \"ff\"}]}", "extraBytes[0]: bytes 0..1 hold the magic, which byteOrder gives"},
     };
     const std::string out = tempPath("qvtool_refused.qvs");
     const std::string input = tempPath("qvtool_refused.json");

@@ -441,6 +441,9 @@ bool Reader::extraBytes(const Json& value, const std::string& path, int32_t file
         if (static_cast<int64_t>(extra.bytes.size()) > fileBytes - where)
             return fail(at, "bytes " + number(where) + ".." + number(where + static_cast<int64_t>(extra.bytes.size())) +
                                 " lie past the file's " + number(fileBytes));
+        // The magic is byteOrder's: bytes over it would make no show at all.
+        if (where < 2 && !extra.bytes.empty())
+            return fail(at, "bytes 0..1 hold the magic, which byteOrder gives");
         extra.offset = static_cast<int32_t>(where);
         out.push_back(std::move(extra));
     }
