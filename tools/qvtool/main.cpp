@@ -21,7 +21,7 @@ const ToolCommand kCommands[] = {
      "                                    the stored show the JSON describes, byte for byte\n"
      "                                    (- reads standard input; --verbose lists the defaults\n"
      "                                    taken; --force stores what breaks the editor's rules)\n"
-     "  qvtool show check SHOW.qvs        sound, or each problem (exit 1), missing pictures too\n"
+     "  qvtool show check SHOW.qvs        sound, or each problem (exit 1), missing or unreadable pictures too\n"
      "  qvtool show state SHOW.qvs FRAME [--field]   every picture's state at FRAME"},
     {"render", RunRenderCommand,
      "render SHOW.qvs --frame N [--field-type T] [--not-top] [--aspect 4:3|16:9]\n"
