@@ -10,6 +10,7 @@
 #include "platform/win32/module_handle.h"
 #include "plugin/library.h"
 #include "show/interpolation.h"
+#include "show/settings.h"
 #include "show/show.h"
 
 #include <windows.h>
@@ -92,7 +93,7 @@ void measure(const char* name, int32_t stageWidth) {
     stage.play(+1);
     const double played = static_cast<double>(perfCounter() - playStart) / frequency;
     stopper.join();
-    std::printf("%s playback at %.2f fps for %.1f s: %lld frames shown, %lld skipped (to frame %d)\n", name,
+    std::printf("%s playback at %.2f fps for %.1f s: %lld passes drawn, %lld frames skipped (to frame %d)\n", name,
                 frameRate100 * 0.01, played, static_cast<long long>(stage.playbackShown),
                 static_cast<long long>(stage.playbackSkipped), currentFrame);
     delete window;
