@@ -134,7 +134,8 @@ StageView StageWindow::view() const {
 KeyFrame* StageWindow::selectedState() {
     if (theShow == nullptr) return nullptr;
     const int32_t slot = theShow->selectedPicture;
-    return slot >= 0 && slot < SlotCount ? &cache[slot] : nullptr;
+    // Without pictures there is no state to show, outline or drag.
+    return slot >= 0 && slot < SlotCount && slot < theShow->pictureCount ? &cache[slot] : nullptr;
 }
 
 void StageWindow::place() {
@@ -184,7 +185,8 @@ void StageWindow::redraw(bool withOverlays) {
     ComposeFrame(*theShow, -1, FieldTypeFrame, 1, theShow->stageRaster);
     theShow->stageRaster.Draw(stageRect, getCurrentDC());
     const int32_t slot = theShow->selectedPicture;
-    if (!withOverlays || slot < 0 || slot >= SlotCount || theShow->locks[slot]) return;
+    if (!withOverlays || slot < 0 || slot >= SlotCount || slot >= theShow->pictureCount || theShow->locks[slot])
+        return;
     drawFrameRect(White, stageRect, 1, PS_SOLID);
     if (showMotionPath) drawMotionPath(*theShow, slot, stageRect.left, stageRect.top, zoom);
     if (showSafeArea) drawSafeAreas(stageRect);

@@ -21,6 +21,9 @@
 namespace {
 
 // The path, the safe areas and the 4:3 stage at 100 %.
+// The open dialog's file name box (an edit or, on newer systems, a combo box).
+const int FileNameField = 0x480, FileNameCombo = 0x47c;
+
 const char Settings[] =
     "[Quorvantile]\r\nAutoAddKey=1\r\nShowCameraPath=1\r\nShowTVSafe=1\r\nAspectMode=7500\r\nScale=100\r\n";
 
@@ -191,6 +194,62 @@ TEST_F(StageWindowTest, PageDownOnTheStageSizesThePictureAndKeepsTheSelection) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(selectedAfter, 0);
     EXPECT_FLOAT_EQ(widthAfter, 259);
+}
+
+// Load Picture through the real open dialog, one file of each format, the
+// path typed and Enter: each new picture becomes picture 0 and shows on the
+// stage; then Delete Picture takes the selected one away after its question.
+TEST_F(StageWindowTest, LoadPictureOfEveryFormatThenDeletePicture) {
+    SessionInstance empty;
+    prepareInstance(empty, nullptr);
+    const char* files[] = {"bmp24_7x5.bmp", "tga24.tga", "tif_rgb_le.tif", "psd_grey.psd", "png_ff_rgb8.png",
+                           "jpg_baseline.jpg"};
+    std::vector<std::string> wrong;
+    int32_t afterDelete = -1;
+    bool deleteAsked = false, stageShown = false;
+    const int32_t result = runEditorSession(empty, [&](HWND window) {
+        if (!waitFor([] { return stageWindow != nullptr; })) return;
+        int32_t expected = 0;
+        for (const char* name : files) {
+            std::string path = FixturePath(name);
+            for (char& c : path)
+                if (c == '/') c = '\\';
+            sendKeys(window, "ctrl+l");  // the character 12
+            HWND dialog = findDialog("Open", "", 8000);
+            if (dialog == nullptr) {
+                wrong.push_back(std::string(name) + ": no open dialog");
+                break;
+            }
+            runXdotool("windowfocus --sync " + std::to_string(xWindowOf(dialog)) + " sleep 0.3 type --delay 5 \"" +
+                       path + "\"");
+            // Enter once the dialog holds the whole name.
+            waitFor([&] { return itemText(dialog, FileNameCombo) == path || itemText(dialog, FileNameField) == path; });
+            runXdotool("key --clearmodifiers Return");
+            ++expected;
+            const bool loaded = waitFor([&] {
+                return theShow->pictureCount == expected && std::strstr(theShow->files[0].path, name) != nullptr;
+            }, 10000);
+            if (!loaded || theShow->pictureImages[0].Width() <= 0 || theShow->keyCounts[0] != 1)
+                wrong.push_back(std::string(name) + ": not loaded as picture 0 (" +
+                                std::to_string(theShow->pictureCount) + " pictures, picture 0 " +
+                                theShow->files[0].path + ")");
+        }
+        Sleep(300);
+        stageShown = IsWindowVisible(stageWindow->window) != 0;
+        runUnixProgram("/usr/bin/import -window root " + artefactsFolder() + "/stage_loaded_pictures.png");
+        PostMessageA(window, WM_COMMAND, 1041, 0);
+        HWND question = findDialog("Delete Picture", "", 8000);
+        deleteAsked = question != nullptr;
+        if (question) PostMessageA(question, WM_COMMAND, IDYES, 0);
+        waitFor([&] { return theShow->pictureCount == expected - 1; });
+        afterDelete = theShow->pictureCount;
+        sendKeys(window, "ctrl+q");
+    });
+    EXPECT_EQ(result, 1);
+    for (const std::string& w : wrong) ADD_FAILURE() << w;
+    EXPECT_TRUE(stageShown);
+    EXPECT_TRUE(deleteAsked);
+    EXPECT_EQ(afterDelete, 5);
 }
 
 }  // namespace
