@@ -55,10 +55,12 @@ void preview(MainWindow& w) { w.previewFrame(); }
 
 // Playback keys (space, P, L, J, R, K, 0) join the table with the stage.
 const DirectKey directKeys[] = {
-    {8, KeyDownOrCharacter, deleteKey},
+    // Backspace deletes on its key-down only: one key press, one key; the
+    // character 8 is also Ctrl+H, and 9 Ctrl+I.
+    {8, KeyDownOnly, deleteKey},
     // The full stop's character is also 46: only the Delete key deletes.
     {46, KeyDownOnly, deleteKey},
-    {9, CharacterOnly, nextKeyframe},
+    {9, KeyDownOnly, nextKeyframe},
     {13, KeyDownOnly, keyCurrentFrame},
     {43, KeyDownOrCharacter, nextFrame},
     {45, KeyDownOrCharacter, previousFrame},

@@ -1,6 +1,7 @@
 // The main window's messages: closing, painting, layout, the status area's
 // buttons and the keys. Menu commands go through the command table.
 #include "editor/main/close_editor.h"
+#include "editor/main/command_actions.h"
 #include "editor/main/direct_keys.h"
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
@@ -28,17 +29,17 @@ void pressButtons(MainWindow& w, int32_t x, int32_t y) {
 void releaseButtons(MainWindow& w, int32_t x, int32_t y) {
     Rect client;
     if (!w.clientRect(client)) return;
-    bool close, previous, next;
+    bool close, previous, next, rows;
     {
         WindowCanvas canvas(w.window);
         close = w.buttons[ButtonOk].hit(x, y, ButtonNormal);
         previous = w.buttons[ButtonPrevious].hit(x, y, ButtonNormal);
-        // The timeline rows button switches the timeline's rows here.
-        w.buttons[ButtonRows].hit(x, y, ButtonNormal);
+        rows = w.buttons[ButtonRows].hit(x, y, ButtonNormal);
         next = w.buttons[ButtonNext].hit(x, y, ButtonNormal);
     }
     if (close) w.handleMessage(WM_CLOSE, 0, 0);
     if (previous) selectPictureBy(w, -1);
+    if (rows) switchTimelineRows(w);
     if (next) selectPictureBy(w, +1);
     // A release on the zoom strip sets the stage's zoom here.
 }
@@ -83,6 +84,7 @@ int32_t MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
         // The stage and then the timeline get the same message here, to lay
         // themselves out against this window.
+        layOutTimeline(message, wParam, lParam);
         return 0;
     case WM_MOUSEMOVE:
         setCursorShape(CursorArrowShape);

@@ -6,6 +6,7 @@
 #include "editor/shell/fonts.h"
 #include "editor/shell/menu_bar.h"
 #include "editor/shell/path_parts.h"
+#include "editor/timeline/timeline_window.h"
 #include "show/frame_renderer.h"
 #include "imaging/raster.h"
 #include "resources/resource_ids.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -84,7 +86,7 @@ void pictureSelected(int32_t slot) {
 }
 
 // The timeline's window rectangle once the timeline exists.
-bool timelineWindowRect(Rect&) { return false; }
+bool timelineWindowRect(Rect& r) { return timelineWindow && timelineWindow->windowRect(r); }
 
 void composeField(int32_t fieldType, int32_t notTop, Raster& target) {
     if (theShow) ComposeFrame(*theShow, currentFrame, fieldType, notTop, target);
@@ -145,12 +147,15 @@ MainWindow::MainWindow() {
     editorLinks.pictureSelected = pictureSelected;
     showWindow(ShowMaximized);
     // The stage and then the timeline are constructed here, owned by this window.
+    TimelineWindow* timeline = new (std::nothrow) TimelineWindow(this);
+    if (timeline && timelineWindow != timeline) delete timeline;
     dialogOwner = this;
 }
 
 MainWindow::~MainWindow() {
     SaveSettings();
     // The stage and then the timeline are deleted here.
+    delete timelineWindow;
     dialogOwner = nullptr;
     if (editorLinks.pictureSelected == pictureSelected) editorLinks.pictureSelected = nullptr;
     if (menuBar.window == this) menuBar.detach();

@@ -62,6 +62,9 @@ void drawStatusArea(MainWindow& window, const StatusLayout& layout, float zoom,
 // "." when a path is given.
 void showTitleText(const char* path, char* title, int32_t capacity);
 
+// The move and size messages passed on to the timeline, when there is one.
+void layOutTimeline(UINT message, WPARAM wParam, LPARAM lParam);
+
 // The stage's zoom for the status area's choices: 1.0 while there is no stage.
 float stageZoom();
 
