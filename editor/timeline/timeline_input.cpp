@@ -106,12 +106,21 @@ void TimelineWindow::dropKey(int32_t target) {
         movedKey = dragKey;
         return;
     }
-    PushUndo(show, key, dragKey, slot);
+    const KeyFrame before = key;
     key.time = target;
     show.SetKey(dragKey, key, slot);
     SortKeys(show, slot);
     show.dirty = 1;
     movedKey = indexOfRecord(show, slot, key);
+    // The journal restores a changed key by its index: a key the sort moved
+    // to another index is journalled as removed and added instead, so that
+    // Undo never overwrites the key that took its place.
+    if (movedKey == dragKey) {
+        PushUndo(show, before, dragKey, slot);
+    } else {
+        PushUndo(show, before, UndoKeyDeleted, slot);
+        PushUndo(show, key, UndoKeyAdded, slot);
+    }
     // Dropped at the very start of the show: the key goes.
     const int32_t limit = timeScale / 2 < 5 ? timeScale / 2 : 5;
     if (target < limit && movedKey >= 0) {

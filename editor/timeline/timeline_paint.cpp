@@ -99,9 +99,11 @@ void drawTracks(const TimelineWindow& t, const Rect& client) {
     Show& show = *theShow;
     show.selectedKey = -1;
     int32_t top = client.top + FirstTrackTop;
+    // A show without pictures has no tracks.
     int32_t first = t.allRows() ? 0 : show.selectedPicture;
     int32_t last = t.allRows() ? show.pictureCount - 1 : show.selectedPicture;
     if (first < 0) first = 0;
+    if (last > show.pictureCount - 1) last = show.pictureCount - 1;
     if (last > SlotCount - 1) last = SlotCount - 1;
     for (int32_t slot = first; slot <= last; ++slot) {
         const int32_t key = drawTrack(t, client, slot, top);

@@ -36,7 +36,8 @@ TimelineWindow::TimelineWindow(EditorWindow* ownerWindow) {
     editorLinks.timelineScale = &timeScale;
     editorLinks.redrawTimeline = followTimeline;
     place();
-    showWindow(ShowNormal);
+    // Shown without taking the focus: the keys and the menu stay the main window's.
+    ShowWindow(window, SW_SHOWNOACTIVATE);
 }
 
 TimelineWindow::~TimelineWindow() {
@@ -58,9 +59,15 @@ void TimelineWindow::place() {
         }
         const int32_t pictures = theShow ? theShow->pictureCount : 0;
         r = timelinePlacement(r, horizontalScrollArrowWidth(), rowMode, pictures, contentWidth);
-        setScrollRanges(contentWidth, r.height(), r.width(), timelineVerticalPage(r.height(), rowMode, pictures),
-                        true);
+        moveTo(r, true);
+        // A page of the client's width, not the window's: the window's frame
+        // and vertical bar would hide the last frames of the show.
+        Rect client;
+        const int32_t page = clientRect(client) ? client.width() : r.width();
+        setScrollRanges(contentWidth, r.height(), page, timelineVerticalPage(r.height(), rowMode, pictures), true);
         showScrollBars(true, true);
+        placing = false;
+        return;
     }
     moveTo(r, true);
     placing = false;
@@ -98,7 +105,7 @@ int32_t TimelineWindow::selectedTrackRow() const {
 int32_t TimelineWindow::keyAt(int32_t x, int32_t y) const {
     if (theShow == nullptr || y < FirstTrackTop || y > (allRows() ? 999 : 30)) return -1;
     const int32_t slot = theShow->selectedPicture;
-    if (slot < 0 || slot >= SlotCount || theShow->locks[slot]) return -1;
+    if (slot < 0 || slot >= theShow->pictureCount || slot >= SlotCount || theShow->locks[slot]) return -1;
     const int32_t f = frameAt(x + horizontalScrollPosition());
     int32_t n = theShow->keyCounts[slot];
     if (n > MaxKeys) n = MaxKeys;
