@@ -170,6 +170,18 @@ TEST_F(TimelineWindowTest, OpensWithTheScaleOfTheShowAndFollowsItsPointers) {
     EXPECT_EQ(editorLinks.redrawTimeline, nullptr);
 }
 
+// A show without pictures draws no track and selects no key.
+TEST_F(TimelineWindowTest, WithoutPicturesNoKeyIsSelected) {
+    theShow->pictureCount = 0;
+    SetCurrentFrame(*theShow, 0, true);
+    EXPECT_EQ(theShow->selectedKey, -1);
+    EXPECT_TRUE(GetMenuState(GetMenu(window->window), CommandCopy, MF_BYCOMMAND) & MF_GRAYED);
+    press(0, 0);
+    EXPECT_EQ(timeline().dragKey, -1);
+    release(40, 0);
+    EXPECT_EQ(currentFrame, 40);
+}
+
 TEST_F(TimelineWindowTest, APressSixFramesFromAKeyGrabsItAndTenFramesAwayScrubs) {
     struct Case {
         int32_t frame;
@@ -221,6 +233,7 @@ TEST_F(TimelineWindowTest, AKeyDroppedNearTheStartIsDeletedAndOneDroppedLaterMov
         {5, {0, 5, 200}},       // kept, sorted before key 2
         {150, {0, 150, 200}},
         {250, {0, 200, 250}},   // passes key 2
+        {200, {0, 200, 200}},   // onto key 2: the moved one stays selected
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -233,6 +246,7 @@ TEST_F(TimelineWindowTest, AKeyDroppedNearTheStartIsDeletedAndOneDroppedLaterMov
         if (c.times.size() == 3) {
             ASSERT_GE(theShow->selectedKey, 0);
             EXPECT_EQ(theShow->keys[0][theShow->selectedKey].time, c.target);
+            EXPECT_EQ(theShow->keys[0][theShow->selectedKey].centreX, 110);
         }
         // Undo brings the key back where it was, the others untouched.
         for (int32_t n = theShow->undoCount; n > 0; --n) Undo(*theShow);
