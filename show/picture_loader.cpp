@@ -43,7 +43,8 @@ size_t nameLength(const char* path, size_t capacity) {
 
 }  // namespace
 
-int32_t LoadPicture(Show& show, const FileSpec& picture, int32_t slot) {
+int32_t LoadPicture(Show& show, const FileSpec& picture, int32_t slot, bool* loaded) {
+    if (loaded) *loaded = false;
     if (nameLength(picture.path, sizeof picture.path) < 3) return 0;
     // A slot outside the show is ignored like any invalid slot.
     if (slot < kNewPicture || slot >= SlotCount) return slot;
@@ -62,5 +63,6 @@ int32_t LoadPicture(Show& show, const FileSpec& picture, int32_t slot) {
     }
     if (slot == kNewPicture) placeNewPicture(show, used);
     show.dirty = 1;
+    if (loaded) *loaded = true;
     return used;
 }

@@ -48,3 +48,12 @@ void toggleLock(MainWindow& window);
 void showAdvancedOptions(MainWindow& window);
 // The window the editor's panels and colour chooser are drawn on.
 EditorWindow* panelHost(MainWindow& window);
+
+// Pictures: Load, Change and Delete Picture; the journal; the stage's zoom.
+void loadPicture(MainWindow& window);
+void changePicture(MainWindow& window);
+void deletePicture(MainWindow& window);
+void undoEdit(MainWindow& window);
+void redoEdit(MainWindow& window);
+void zoomStageIn(MainWindow& window);
+void zoomStageOut(MainWindow& window);

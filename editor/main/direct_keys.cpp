@@ -2,6 +2,8 @@
 
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
+#include "editor/shell/editor_windows.h"
+#include "editor/stage/stage_window.h"
 #include "show/editing.h"
 #include "show/interpolation.h"
 #include "show/show.h"
@@ -14,10 +16,10 @@ void keyCurrentFrame(MainWindow&) {
     if (theShow) KeyCurrentFrame(*theShow);
 }
 
+// The refresh draws the stage's timecode box and slider too.
 void stepFrame(int32_t step) {
     if (theShow == nullptr) return;
     SetCurrentFrame(*theShow, currentFrame + step, true);
-    // The stage's timecode box and slider follow here.
 }
 void nextFrame(MainWindow&) { stepFrame(+1); }
 void previousFrame(MainWindow&) { stepFrame(-1); }
@@ -51,9 +53,20 @@ void nextKeyframe(MainWindow&) {
 
 void preview(MainWindow& w) { w.previewFrame(); }
 
+void play(int32_t direction) {
+    if (stageWindow) stageWindow->play(direction);
+}
+void playForwards(MainWindow&) { play(+1); }
+void playBackwards(MainWindow&) { play(-1); }
+void stopPlaying(MainWindow&) { play(0); }
+// From the first frame; the frame is not evaluated before playback does.
+void playFromStart(MainWindow&) {
+    currentFrame = 0;
+    play(+1);
+}
+
 }  // namespace
 
-// Playback keys (space, P, L, J, R, K, 0) join the table with the stage.
 const DirectKey directKeys[] = {
     // Backspace deletes on its key-down only: one key press, one key; the
     // character 8 is also Ctrl+H, and 9 Ctrl+I.
@@ -66,16 +79,31 @@ const DirectKey directKeys[] = {
     {45, KeyDownOrCharacter, previousFrame},
     {36, KeyDownOrCharacter, firstFrame},
     {35, KeyDownOrCharacter, lastFrame},
-    {33, KeyDownOrCharacter, previousPicture},
-    {34, KeyDownOrCharacter, nextPicture},
+    // On the stage Page Up and Down size the picture instead.
+    {33, KeyDownOrCharacter, previousPicture, FromMain | FromTimeline},
+    {34, KeyDownOrCharacter, nextPicture, FromMain | FromTimeline},
     {100, KeyDownOrCharacter, preview},
+    {32, KeyDownOrCharacter, playForwards},
+    {80, KeyDownOrCharacter, playForwards},
+    {112, KeyDownOrCharacter, playForwards},
+    {96, KeyDownOrCharacter, playForwards},
+    {76, KeyDownOrCharacter, playForwards},
+    {108, KeyDownOrCharacter, playForwards},
+    {74, KeyDownOrCharacter, playBackwards},
+    {106, KeyDownOrCharacter, playBackwards},
+    {82, KeyDownOrCharacter, playBackwards},
+    {114, KeyDownOrCharacter, playBackwards},
+    {75, KeyDownOrCharacter, stopPlaying},
+    {107, KeyDownOrCharacter, stopPlaying},
+    {48, KeyDownOrCharacter, playFromStart},
 };
 const int32_t directKeyCount = sizeof directKeys / sizeof directKeys[0];
 
-bool runDirectKey(MainWindow& window, int32_t code, bool character) {
+bool runDirectKey(MainWindow& window, int32_t code, bool character, int32_t origin) {
     const uint8_t when = character ? CharacterOnly : KeyDownOnly;
+    const uint8_t from = static_cast<uint8_t>(1u << origin);
     for (const DirectKey& key : directKeys) {
-        if (key.code != code || !(key.when & when)) continue;
+        if (key.code != code || !(key.when & when) || !(key.from & from)) continue;
         key.run(window);
         return true;
     }

@@ -27,7 +27,7 @@ void brush(MainWindow& window) {
 
 const MainCommand mainCommands[] = {
     {MainPopup, "File", 0, 0, nullptr, nullptr, nullptr},
-    {CommandLoadPicture, "Load Picture/L", 'l', ShortcutAnyKey, nullptr, nullptr, nullptr},
+    {CommandLoadPicture, "Load Picture/L", 'l', ShortcutAnyKey, nullptr, loadPicture, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
     {CommandNewShow, "New Show/N", 'n', ShortcutAnyKey, nullptr, newShow, nullptr},
     {CommandLoadShow, "Load Show/O", 'o', ShortcutAnyKey, nullptr, loadShow, nullptr},
@@ -38,16 +38,16 @@ const MainCommand mainCommands[] = {
     {CommandQuitWithoutApplying, "Quit - DON'T Apply changes", 0, 0, nullptr, quitWithoutApplying, nullptr},
 
     {MainPopup, "Edit", 0, 0, nullptr, nullptr, nullptr},
-    {CommandUndo, "Undo/Z", 'z', ShortcutAnyKey, grayed, nullptr, nullptr},
-    {CommandRedo, "Redo/Y", 'y', ShortcutAnyKey, grayed, nullptr, nullptr},
+    {CommandUndo, "Undo/Z", 'z', ShortcutAnyKey, grayed, undoEdit, nullptr},
+    {CommandRedo, "Redo/Y", 'y', ShortcutAnyKey, grayed, redoEdit, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
     {CommandCut, "Cut/X", 'x', ShortcutAnyKey, grayed, cutKey, nullptr},
     {CommandCopy, "Copy/C", 'c', ShortcutAnyKey, grayed, copyKey, nullptr},
     {CommandPaste, "Paste/V", 'v', ShortcutAnyKey, grayed, pasteKey, nullptr},
     {CommandDelete, "Delete", 0, 0, grayed, deleteSelectedKey, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
-    {CommandChangePicture, "Change Picture", 0, 0, nullptr, nullptr, nullptr},
-    {CommandDeletePicture, "Delete Picture", 0, 0, nullptr, nullptr, nullptr},
+    {CommandChangePicture, "Change Picture", 0, 0, nullptr, changePicture, nullptr},
+    {CommandDeletePicture, "Delete Picture", 0, 0, nullptr, deletePicture, nullptr},
 
     {MainPopup, "Options", 0, 0, nullptr, nullptr, nullptr},
     {CommandAutoAddKeys, "Auto-Add Keys", 0, 0, autoAddKeyFlags, toggleAutoAddKeys, nullptr},
@@ -74,8 +74,8 @@ const MainCommand mainCommands[] = {
     {MainPopup, "View", 0, 0, nullptr, nullptr, nullptr},
     {CommandShowSafeArea, "Show TV Safe Area", 0, 0, safeAreaFlags, toggleSafeArea, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
-    {CommandZoomIn, "Stage Zoom In", 0, 0, nullptr, nullptr, nullptr},
-    {CommandZoomOut, "Stage Zoom Out", 0, 0, nullptr, nullptr, nullptr},
+    {CommandZoomIn, "Stage Zoom In", 0, 0, nullptr, zoomStageIn, nullptr},
+    {CommandZoomOut, "Stage Zoom Out", 0, 0, nullptr, zoomStageOut, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
     // The key bearing ">" (the full stop, which mapControlKey names '<')
     // enlarges, as the menu's Ctrl+> says; the comma key, bearing "<", contracts.

@@ -9,16 +9,33 @@
 #include "editor/shell/cursor_shapes.h"
 #include "editor/shell/drawing.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/shell/system_services.h"
+#include "editor/stage/stage_window.h"
 #include "show/interpolation.h"
 #include "show/show.h"
 
 namespace {
 
-enum : int32_t { ShiftKey = 16, CtrlLCharacter = 12 };
+enum : int32_t { ShiftKey = 16, CtrlLCharacter = 12, ZoomStripWidth = 40 };
 
 // Points arrive as unsigned 16-bit values.
 int32_t pointX(LPARAM lParam) { return static_cast<int32_t>(LOWORD(lParam)); }
 int32_t pointY(LPARAM lParam) { return static_cast<int32_t>(HIWORD(lParam)); }
+
+// The zoom strip: four rows of ten pixels from b - 82 to b - 42; a point on
+// a boundary keeps the zoom; inside the strip the zoom is stored and shown.
+void chooseZoom(int32_t x, int32_t y, int32_t b) {
+    if (x >= ZoomStripWidth || y <= b - 82 || y >= b - 42 || stageWindow == nullptr) return;
+    if (y < b - 72)
+        stageWindow->zoom = 2.0f;
+    else if (y > b - 72 && y < b - 62)
+        stageWindow->zoom = 1.0f;
+    else if (y > b - 62 && y < b - 52)
+        stageWindow->zoom = 0.75f;
+    else if (y > b - 52)
+        stageWindow->zoom = 0.5f;
+    storeStageZoom();
+}
 
 void pressButtons(MainWindow& w, int32_t x, int32_t y) {
     WindowCanvas canvas(w.window);
@@ -41,10 +58,10 @@ void releaseButtons(MainWindow& w, int32_t x, int32_t y) {
     if (previous) selectPictureBy(w, -1);
     if (rows) switchTimelineRows(w);
     if (next) selectPictureBy(w, +1);
-    // A release on the zoom strip sets the stage's zoom here.
+    chooseZoom(x, y, client.bottom);
 }
 
-void onKey(MainWindow& w, int32_t code, bool character) {
+void onKey(MainWindow& w, int32_t code, bool character, KeyOrigin origin) {
     if (code == ShiftKey) return;
     // Ctrl+L loads a picture, as its menu item says.
     if (character && code == CtrlLCharacter) {
@@ -57,10 +74,12 @@ void onKey(MainWindow& w, int32_t code, bool character) {
     }
     // Letters of the direct table wait while Ctrl is held: Ctrl+letter is a shortcut.
     if (!character && code >= 'A' && code <= 'Z' && (GetKeyState(VK_CONTROL) & 0x8000)) return;
-    runDirectKey(w, code, character);
+    runDirectKey(w, code, character, origin);
 }
 
 }  // namespace
+
+void MainWindow::takeKey(int32_t code, bool character, KeyOrigin origin) { onKey(*this, code, character, origin); }
 
 void selectPictureBy(MainWindow& w, int32_t step) {
     if (theShow == nullptr) return;
@@ -82,8 +101,8 @@ int32_t MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_SIZE:
     case WM_MOVE:
-        // The stage and then the timeline get the same message here, to lay
-        // themselves out against this window.
+        // The stage and then the timeline lay themselves out against this window.
+        if (stageWindow && stageWindow->window) postMessage(stageWindow->window, message, wParam, lParam);
         layOutTimeline(message, wParam, lParam);
         return 0;
     case WM_MOUSEMOVE:
@@ -97,7 +116,7 @@ int32_t MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_KEYDOWN:
     case WM_CHAR:
-        onKey(*this, static_cast<int32_t>(wParam), message == WM_CHAR);
+        takeKey(static_cast<int32_t>(wParam), message == WM_CHAR, KeyFromMain);
         return 1;
     case WM_COMMAND:
         runCommand(*this, LOWORD(wParam));

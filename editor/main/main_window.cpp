@@ -6,6 +6,7 @@
 #include "editor/shell/fonts.h"
 #include "editor/shell/menu_bar.h"
 #include "editor/shell/path_parts.h"
+#include "editor/stage/stage_window.h"
 #include "editor/timeline/timeline_window.h"
 #include "show/frame_renderer.h"
 #include "imaging/raster.h"
@@ -94,7 +95,14 @@ void composeField(int32_t fieldType, int32_t notTop, Raster& target) {
 
 }  // namespace
 
-float stageZoom() { return 1.0f; }
+float stageZoom() { return stageWindow ? stageWindow->zoom : 1.0f; }
+
+void storeStageZoom() {
+    if (stageWindow == nullptr) return;
+    PutSettingInt("Scale", static_cast<int32_t>(stageWindow->zoom * 100));
+    stageWindow->paint();
+}
+
 
 void showTitleText(const char* path, char* title, int32_t capacity) {
     if (title == nullptr || capacity <= 0) return;
@@ -146,7 +154,10 @@ MainWindow::MainWindow() {
     buttons[ButtonRows].init(IDB_ROWS_ONE, IDB_ROWS_PRESSED, IDB_ROWS_PRESSED, IDB_ROWS_ALL, ButtonNormal);
     editorLinks.pictureSelected = pictureSelected;
     showWindow(ShowMaximized);
-    // The stage and then the timeline are constructed here, owned by this window.
+    // The stage and then the timeline, owned by this window; each sets its
+    // own pointer once its window exists.
+    StageWindow* stage = new (std::nothrow) StageWindow(this);
+    if (stage && stageWindow != stage) delete stage;
     TimelineWindow* timeline = new (std::nothrow) TimelineWindow(this);
     if (timeline && timelineWindow != timeline) delete timeline;
     dialogOwner = this;
@@ -154,7 +165,8 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
     SaveSettings();
-    // The stage and then the timeline are deleted here.
+    delete stageWindow;
+    stageWindow = nullptr;
     delete timelineWindow;
     dialogOwner = nullptr;
     if (editorLinks.pictureSelected == pictureSelected) editorLinks.pictureSelected = nullptr;
@@ -171,14 +183,9 @@ void MainWindow::paint() {
             for (int32_t x = 0; x <= client.right; x += TileSize) tile(x, y);
     }
 
-    const KeyFrame* state = nullptr;
-    if (theShow && editorLinks.stageCache) {
-        SetCurrentFrame(*theShow, currentFrame, false);
-        const int32_t slot = theShow->selectedPicture;
-        if (slot >= 0 && slot < SlotCount) state = &editorLinks.stageCache[slot];
-        // The stage's timecode box and amount slider are drawn here:
-        // drawTimecodeAndSlider(currentFrame, TruncToInt32(state->amount)).
-    }
+    // From the cache as it stands: a repaint never drops a drag not yet keyed.
+    const KeyFrame* state = stageWindow ? stageWindow->selectedState() : nullptr;
+    if (state) stageWindow->drawTimecodeAndSlider(currentFrame, TruncToInt32(state->amount));
     paintStatus(state);
 }
 
@@ -250,6 +257,7 @@ bool composePreview(Raster& frame) {
 
 void MainWindow::previewFrame() {
     Raster frame;
-    if (!composePreview(frame)) return;
-    // The frame is drawn into (0, 0, 640, 480) of the stage window here.
+    if (stageWindow == nullptr || stageWindow->window == nullptr || !composePreview(frame)) return;
+    WindowCanvas canvas(stageWindow->window);
+    if (canvas.ready()) frame.Draw(Rect{0, 0, PreviewWidth, PreviewHeight}, getCurrentDC());
 }

@@ -14,6 +14,10 @@
 
 enum { ShowTitleCapacity = 512 };
 
+// Which editor window a key came from: the stage resizes the picture with
+// Page Up and Down, where the main window selects another.
+enum KeyOrigin { KeyFromMain = 0, KeyFromStage = 1, KeyFromTimeline = 2 };
+
 enum MainButton { ButtonOk = 0, ButtonPrevious = 1, ButtonNext = 2, ButtonRows = 3, MainButtonCount = 4 };
 
 class MainWindow : public EditorWindow {
@@ -32,6 +36,8 @@ public:
     void updatePictureMenu(int32_t slot);
     // Renders the current frame as the host would and shows it on the stage.
     void previewFrame();
+    // A key-down or character from one of the editor's windows.
+    void takeKey(int32_t code, bool character, KeyOrigin origin);
 
     // Whether the last close asked of the handler was refused (the show does
     // not fit the instance data); the window procedure then keeps the window.
@@ -67,6 +73,8 @@ void layOutTimeline(UINT message, WPARAM wParam, LPARAM lParam);
 
 // The stage's zoom for the status area's choices: 1.0 while there is no stage.
 float stageZoom();
+// The stage's zoom into the "Scale" setting, and the stage repainted.
+void storeStageZoom();
 
 // The preview of the current frame: the two fields woven, or for an odd
 // frame the whole frame, 640 x 480; moves the current frame on by one

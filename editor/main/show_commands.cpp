@@ -2,6 +2,7 @@
 // by a complete new one, and a file is read whole and checked before the
 // show in the editor is given up for it.
 #include "editor/main/command_actions.h"
+#include "editor/main/initial_folder.h"
 #include "editor/main/main_window.h"
 #include "editor/shell/modal_dialogs.h"
 #include "editor/shell/path_parts.h"
@@ -23,23 +24,6 @@ const char ShowFilter[] = "Quorvantile Files (*.qvs)|*.qvs|All Files (*.*)|*.*|"
 const char ShowExtension[] = ".qvs";
 const char SaveQuestion[] = "Do you want to save current show?";
 const char SaveQuestionCaption[] = "New Show";
-
-FileSpec initialFolder() {
-    FileSpec folder = {};
-    GetSetting("InitialFolder", "", folder.path, sizeof folder.path);
-    folder.volume = static_cast<int16_t>(GetSettingInt("InitialVrefnum", 0));
-    folder.directory = GetSettingInt("InitialParID", 0);
-    return folder;
-}
-
-void rememberFolder(const FileSpec& chosen) {
-    char folder[sizeof chosen.path];
-    std::snprintf(folder, sizeof folder, "%s", chosen.path);
-    directoryPart(folder);
-    PutSetting("InitialFolder", folder);
-    PutSettingInt("InitialVrefnum", chosen.volume);
-    PutSettingInt("InitialParID", chosen.directory);
-}
 
 void sayCouldNotSave(const FileSpec& file) {
     char text[MessageTextCapacity];

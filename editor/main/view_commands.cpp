@@ -4,7 +4,9 @@
 #include "editor/main/command_actions.h"
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
+#include "editor/shell/editor_windows.h"
 #include "editor/shell/menu_bar.h"
+#include "editor/stage/stage_window.h"
 #include "editor/shell/modal_dialogs.h"
 #include "editor/shell/system_services.h"
 #include "show/settings.h"
@@ -17,16 +19,14 @@ namespace {
 const char HelpFile[] = "c:\\Quorvantile.hlp";
 const char AboutText[] = "Quorvantile 1.3";
 
-bool itemChecked(int32_t id) {
-    return (GetMenuState(menuBar.bar, static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
-
-// A view check kept by the stage once it exists; until then the menu holds it.
-void toggleViewSetting(int32_t id, const char* setting) {
-    const bool on = !itemChecked(id);
+// A view check the stage keeps and draws: the menu only shows it.
+void toggleViewSetting(int32_t id, const char* setting, bool StageWindow::*flag) {
+    if (stageWindow == nullptr) return;
+    bool& on = stageWindow->*flag;
+    on = !on;
     menuBar.setChecked(id, on);
     PutSettingInt(setting, on ? 1 : 0);
-    // The stage takes the new state and repaints here.
+    stageWindow->paint();
 }
 
 struct AspectChoice {
@@ -47,7 +47,7 @@ void chooseAspect(const AspectChoice& choice) {
         theShow->stageRaster.Create(choice.stageWidth, StageHeight, 32);
     }
     PutSettingInt("AspectMode", choice.setting);
-    // The stage repaints here.
+    if (stageWindow) stageWindow->paint();
 }
 
 }  // namespace
@@ -63,9 +63,11 @@ void toggleAutoAddKeys(MainWindow&) {
     PutSettingInt("AutoAddKey", theShow->autoAddKey);
 }
 
-void toggleMotionPath(MainWindow&) { toggleViewSetting(CommandShowMotionPath, "ShowCameraPath"); }
+void toggleMotionPath(MainWindow&) {
+    toggleViewSetting(CommandShowMotionPath, "ShowCameraPath", &StageWindow::showMotionPath);
+}
 
-void toggleSafeArea(MainWindow&) { toggleViewSetting(CommandShowSafeArea, "ShowTVSafe"); }
+void toggleSafeArea(MainWindow&) { toggleViewSetting(CommandShowSafeArea, "ShowTVSafe", &StageWindow::showSafeArea); }
 
 void toggleFastDisplay(MainWindow&) {
     if (theShow == nullptr) return;

@@ -147,7 +147,7 @@ void EditorWindow::scroll(UINT message, int32_t code, int32_t lineStep) {
 }
 
 void EditorWindow::showWindow(int32_t mode) {
-    ShowWindow(window, mode == ShowMaximized ? SW_MAXIMIZE : SW_SHOW);
+    ShowWindow(window, mode == ShowMaximized ? SW_MAXIMIZE : mode == ShowBeside ? SW_SHOWNOACTIVATE : SW_SHOW);
 }
 
 void EditorWindow::showScrollBars(bool horizontal, bool vertical) {

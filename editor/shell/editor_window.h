@@ -18,7 +18,8 @@ enum WindowStyleFlag : uint32_t {
     WindowFrame = 0x100,
 };
 
-enum WindowShowMode { ShowNormal = 1, ShowMaximized = 2 };
+// ShowBeside: shown without taking the keyboard from the window that has it.
+enum WindowShowMode { ShowNormal = 1, ShowMaximized = 2, ShowBeside = 3 };
 
 class EditorWindow {
 public:

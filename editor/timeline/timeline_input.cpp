@@ -5,6 +5,7 @@
 #include "editor/shell/cursor_shapes.h"
 #include "editor/shell/drawing.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/stage/stage_window.h"
 #include "editor/timeline/timeline_layout.h"
 #include "editor/timeline/timeline_window.h"
 #include "show/editing.h"
@@ -82,6 +83,8 @@ void TimelineWindow::move(int32_t x, int32_t y) {
         if (editorLinks.redrawStage) editorLinks.redrawStage();
     } else if (dragKey > 0) {
         moveGhost(x);
+        // The stage's timecode box tells the frame the key would go to.
+        if (stageWindow) stageWindow->drawTimecodeAndSlider(frameAt(x + horizontalScrollPosition()), -1);
     } else if (trackDragging) {
         moveTrackBar(y);
         setCursorShape(CursorHand);

@@ -139,7 +139,8 @@ int32_t TimelineWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 1;
         case WM_KEYDOWN:
         case WM_CHAR:
-            if (wParam != ShiftKey && mainWindow) mainWindow->handleMessage(message, wParam, lParam);
+            if (wParam != ShiftKey && mainWindow)
+                mainWindow->takeKey(static_cast<int32_t>(wParam), message == WM_CHAR, KeyFromTimeline);
             return 1;
         case WM_HSCROLL:
         case WM_VSCROLL:

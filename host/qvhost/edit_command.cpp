@@ -1,21 +1,31 @@
 #include "host/qvhost/edit_command.h"
 
 #include "host/avx/avx_host.h"
-#include "host/qvhost/frame_io.h"
+#include "host/qvhost/clip_frames.h"
+#include "host/qvhost/decoder_stream.h"
+#include "host/qvhost/folder_stream.h"
+#include "host/qvhost/option_values.h"
 #include "host/qvhost/plugin_loader.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 const char* const EditUsage =
-    "usage: qvhost edit PLUGIN --show SHOW.qvs --input FRAMES [--rate FPS]\n"
-    "  edit    open the plug-in's editor over FRAMES (a folder of BMP frames); the show\n"
-    "          applied is written to SHOW.qvs. Exit status 0 applied, 1 discarded, 2 error\n";
+    "usage: qvhost edit PLUGIN --show SHOW.qvs --input FRAMES [--rate FPS] [--cache MB]\n"
+    "       qvhost edit PLUGIN --show SHOW.qvs --input CLIP --decoder PROGRAM --size WxH\n"
+    "                   --total N --clip-rate N/D [--rate FPS] [--cache MB]\n"
+    "  edit    open the plug-in's editor over FRAMES (a folder of BMP frames, taken in\n"
+    "          numeric order) or over a video CLIP that PROGRAM (ffmpeg) decodes, from\n"
+    "          the frame the editor asks for on; the show applied is written to\n"
+    "          SHOW.qvs. Exit status 0 applied, 1 discarded, 2 error\n"
+    "  --rate FPS            the rate the plug-in is told (default the clip's, or 30000/1001)\n"
+    "  --cache MB            decoded frames kept, at most (16 to 1024, default 256)\n"
+    "  --size, --total, --clip-rate   the video's frame size, frame count and own rate\n";
 
 namespace {
 
@@ -60,59 +70,11 @@ bool writeReplacing(const std::string& path, const uint8_t* data, size_t size) {
     return true;
 }
 
-// The frames of the clip by number: the BMP files of a folder in name order.
-class NumberedFrames {
-public:
-    bool Open(const std::string& folder, std::string& error) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "\\*.bmp").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    files_.push_back(folder + "\\" + found.cFileName);
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        std::sort(files_.begin(), files_.end());
-        if (files_.empty()) {
-            error = "no BMP frames in the folder";
-            return false;
-        }
-        if (!ReadBmpFrame(files_[0], frame_, error)) return false;
-        width_ = frame_.width;
-        height_ = frame_.height;
-        number_ = 0;
-        return true;
-    }
-    int32_t Count() const { return static_cast<int32_t>(files_.size()); }
-    int32_t Width() const { return width_; }
-    int32_t Height() const { return height_; }
-
-    // The host library's frame source.
-    static int32_t Serve(void* context, int32_t frame, int32_t, void* pixels, int32_t width, int32_t height) {
-        return static_cast<NumberedFrames*>(context)->copy(frame, pixels, width, height) ? 1 : 0;
-    }
-
-private:
-    bool copy(int32_t frame, void* pixels, int32_t width, int32_t height) {
-        if (frame < 0 || frame >= Count() || width != width_ || height != height_) return false;
-        if (frame != number_) {
-            std::string error;
-            Frame next;
-            if (!ReadBmpFrame(files_[frame], next, error) || next.width != width_ || next.height != height_)
-                return false;
-            frame_ = std::move(next);
-            number_ = frame;
-        }
-        std::memcpy(pixels, frame_.pixels.data(), frame_.pixels.size());
-        return true;
-    }
-
-    std::vector<std::string> files_;
-    Frame frame_;
-    int32_t number_ = -1;
-    int32_t width_ = 0, height_ = 0;
-};
+// How a video is read: a frame up to 30 ahead of the decoder is read on to
+// (at 1080p about as long as a new start takes), others are a new start that
+// also decodes the eight frames before, for steps backwards.
+const int32_t ReadOnFrames = 30;
+const int32_t LeadInFrames = 8;
 
 // The stored show the instance holds, cut to its own length.
 bool appliedShow(const avxInstance_v1* instance, std::vector<uint8_t>& show) {
@@ -129,41 +91,111 @@ bool appliedShow(const avxInstance_v1* instance, std::vector<uint8_t>& show) {
     return true;
 }
 
+// The frames: a folder's files read as asked for, a video decoded from where
+// the editor asks on, both kept within the cache's budget. The first frame is
+// read now: a clip that gives none is said before the editor opens, and the
+// editor's first request finds it kept.
+bool openFrames(const EditOptions& options, std::unique_ptr<FrameStream>& stream, std::unique_ptr<ClipFrames>& frames,
+                std::string& error) {
+    const size_t cacheBytes = static_cast<size_t>(options.cacheMegabytes) << 20;
+    if (options.decoder.empty()) {
+        FolderStream* folder = new (std::nothrow) FolderStream();
+        stream.reset(folder);
+        if (folder != nullptr && !folder->Open(options.input, error)) return false;
+        if (folder != nullptr)
+            frames.reset(new (std::nothrow) ClipFrames(*folder, folder->Width(), folder->Height(), folder->Count(),
+                                                       ReadPolicy{cacheBytes, 0, 0}));
+    } else {
+        DecoderSetup setup;
+        setup.program = options.decoder;
+        setup.input = options.input;
+        setup.rateNum = options.clipRateNum;
+        setup.rateDen = options.clipRateDen;
+        setup.width = options.width;
+        setup.height = options.height;
+        stream.reset(new (std::nothrow) DecoderStream(setup));
+        if (stream)
+            frames.reset(new (std::nothrow) ClipFrames(*stream, options.width, options.height, options.total,
+                                                       ReadPolicy{cacheBytes, ReadOnFrames, LeadInFrames}));
+    }
+    std::unique_ptr<uint8_t[]> first(frames ? new (std::nothrow) uint8_t[frames->Cache().FrameBytes()] : nullptr);
+    if (!first) {
+        error = "no memory for the frames";
+        return false;
+    }
+    return frames->Read(0, first.get(), error);
+}
+
 }  // namespace
 
 bool ParseEditOptions(int argc, char** argv, EditOptions& options, std::string& error) {
-    if (argc < 1) {
-        error = "edit needs a plug-in";
+    if (argc < 1 || argv[0][0] == '-') {
+        error = "edit needs the plug-in file first";
         return false;
     }
     options.plugin = argv[0];
+    bool sizeGiven = false, totalGiven = false, clipRateGiven = false;
     for (int i = 1; i < argc; i += 2) {
         const std::string name = argv[i];
+        static const char* const Known[] = {"--show", "--input", "--rate",      "--decoder",
+                                            "--size", "--total", "--clip-rate", "--cache"};
+        bool known = false;
+        for (const char* option : Known) known = known || name == option;
+        if (!known) {
+            error = "unknown option " + name;
+            return false;
+        }
         if (i + 1 >= argc) {
             error = name + " needs a value";
             return false;
         }
         const char* value = argv[i + 1];
+        bool ok = true;
         if (name == "--show") {
             options.show = value;
         } else if (name == "--input") {
             options.input = value;
+        } else if (name == "--decoder") {
+            options.decoder = value;
         } else if (name == "--rate") {
-            char* end = nullptr;
-            options.rate = std::strtod(value, &end);
-            if (end == value || *end != '\0' || !(options.rate > 0.0 && options.rate < 1000.0)) {
-                error = std::string("--rate ") + value + ": not a frame rate";
-                return false;
-            }
-        } else {
-            error = "unknown option " + name;
+            ok = ParseRate(value, options.rate);
+            options.rateGiven = true;
+        } else if (name == "--size") {
+            ok = ParsePair(value, 'x', options.width, options.height) && options.width <= 8192 &&
+                 options.height <= 8192;
+            sizeGiven = true;
+        } else if (name == "--total") {
+            ok = ParseCount(value, options.total) && options.total > 0;
+            totalGiven = true;
+        } else if (name == "--clip-rate") {
+            double rate = 0;
+            ok = ParsePair(value, '/', options.clipRateNum, options.clipRateDen) &&
+                 ParseRate(value, rate);
+            clipRateGiven = true;
+        } else if (name == "--cache") {
+            ok = ParseCount(value, options.cacheMegabytes) && options.cacheMegabytes >= EditCacheMin &&
+                 options.cacheMegabytes <= EditCacheMax;
+        }
+        if (!ok) {
+            error = "bad value for " + name + ": " + value;
             return false;
         }
     }
-    if (options.show.empty() || options.input.empty()) {
-        error = "edit needs --show and --input";
+    const char* missing = options.show.empty() ? "--show SHOW.qvs" : options.input.empty() ? "--input" : nullptr;
+    if (missing != nullptr) {
+        error = std::string("edit needs ") + missing + (options.input.empty() ? " (the clip or frame folder)" : "");
         return false;
     }
+    if (!options.decoder.empty() && !(sizeGiven && totalGiven && clipRateGiven)) {
+        error = "a clip through --decoder needs --size, --total and --clip-rate";
+        return false;
+    }
+    if (options.decoder.empty() && (sizeGiven || totalGiven || clipRateGiven)) {
+        error = "--size, --total and --clip-rate go with --decoder";
+        return false;
+    }
+    if (!options.rateGiven && clipRateGiven)
+        options.rate = static_cast<double>(options.clipRateNum) / options.clipRateDen;
     return true;
 }
 
@@ -175,9 +207,10 @@ int RunEdit(const EditOptions& options) {
         if (!isStoredShow(stored)) return fail(options.show, "is not a stored show");
         if (stored.size() < InstanceBytes) stored.resize(InstanceBytes, 0);
     }
-    NumberedFrames frames;
+    std::unique_ptr<FrameStream> stream;
+    std::unique_ptr<ClipFrames> frames;
     std::string error;
-    if (!frames.Open(options.input, error)) return fail(options.input, error);
+    if (!openFrames(options, stream, frames, error)) return fail(options.input, error);
 
     LoadedPlugin plugin;
     if (!LoadPlugin(options.plugin.c_str(), plugin)) return EditFailed;
@@ -196,13 +229,13 @@ int RunEdit(const EditOptions& options) {
     if (instance != nullptr) {
         // Alternate frames by number exist from host library 1.5 on.
         avxHostSetLibraryVersion(1, 5);
-        avxHostCallFacts facts = {1, 0, 0, options.rate, frames.Count(), 0};
+        avxHostCallFacts facts = {1, 0, 0, options.rate, frames->Count(), 0};
         avxHostSetCallFacts(instance, &facts);
-        avxHostSetFrameSource(instance, NumberedFrames::Serve, &frames, frames.Width(), frames.Height());
+        avxHostSetFrameSource(instance, ClipFrames::Serve, frames.get(), frames->Width(), frames->Height());
         if (!stored.empty() && !avxHostSetInstanceData(instance, stored.data(), static_cast<int32_t>(stored.size())))
             fail(options.show, "the host cannot keep this show");
         else {
-            const avxBounds bounds = {0, 0, frames.Width() - 1, frames.Height() - 1};
+            const avxBounds bounds = {0, 0, frames->Width() - 1, frames->Height() - 1};
             std::vector<uint8_t> show;
             if (!instance->RunEditor(&bounds))
                 result = EditDiscarded;
@@ -222,10 +255,15 @@ int RunEdit(const EditOptions& options) {
 }
 
 int RunEditCommand(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(EditUsage, stdout);
+            return EditApplied;
+        }
     EditOptions options;
     std::string error;
     if (!ParseEditOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "qvhost: %s\n%s", error.c_str(), EditUsage);
+        std::fprintf(stderr, "qvhost: %s (see qvhost edit --help)\n", error.c_str());
         return EditFailed;
     }
     return RunEdit(options);

@@ -55,23 +55,7 @@ public:
     explicit BmpFolderSource(const std::string& folder) : folder_(folder) {}
 
     bool Open(std::string& error) override {
-        WIN32_FIND_DATAA found;
-        std::string pattern = folder_ + "\\*.bmp";
-        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) {
-            error = "no BMP frames in the folder";
-            return false;
-        }
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                files_.push_back(folder_ + "\\" + found.cFileName);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-        std::sort(files_.begin(), files_.end(), NaturalLess);
-        if (files_.empty()) {
-            error = "no BMP frames in the folder";
-            return false;
-        }
+        if (!ListBmpFrames(folder_, files_, error)) return false;
         if (!ReadBmpFrame(files_[0], first_, error)) return false;
         return true;
     }
@@ -188,6 +172,25 @@ public:
 }  // namespace
 
 FrameSource* NewBmpFolderSource(const std::string& folder) { return new BmpFolderSource(folder); }
+
+bool ListBmpFrames(const std::string& folder, std::vector<std::string>& files, std::string& error) {
+    files.clear();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.bmp").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + "\\" + found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    std::sort(files.begin(), files.end(), NaturalLess);
+    if (files.empty()) {
+        error = "no BMP frames in the folder";
+        return false;
+    }
+    return true;
+}
+
 FrameSource* NewRawSource(int32_t width, int32_t height, int32_t count) {
     return new RawSource(width, height, count);
 }

@@ -36,6 +36,8 @@ public:
 
 // Every *.bmp file of a folder, in natural (numeric) name order: 24- or 32-bit, uncompressed.
 FrameSource* NewBmpFolderSource(const std::string& folder);
+// The paths of those files, in that order; false with `error` when there are none.
+bool ListBmpFrames(const std::string& folder, std::vector<std::string>& files, std::string& error);
 // Raw frames of a known size on standard input.
 FrameSource* NewRawSource(int32_t width, int32_t height, int32_t count);
 

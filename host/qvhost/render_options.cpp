@@ -1,5 +1,7 @@
 #include "host/qvhost/render_command.h"
 
+#include "host/qvhost/option_values.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -26,50 +28,20 @@ const char* const RenderUsage =
 
 namespace {
 
-bool parseInt(const char* text, int32_t& value) {
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 0 || v > 10000000) return false;
-    value = static_cast<int32_t>(v);
-    return true;
-}
-
 bool parseRange(const char* text, int32_t& first, int32_t& last) {
     const char* dash = std::strchr(text, '-');
     if (dash == nullptr) {
-        if (!parseInt(text, first)) return false;
+        if (!ParseCount(text, first)) return false;
         last = first;
         return true;
     }
     std::string a(text, dash);
-    if (!parseInt(a.c_str(), first)) return false;
+    if (!ParseCount(a.c_str(), first)) return false;
     if (dash[1] == '\0') {
         last = -1;
         return true;
     }
-    return parseInt(dash + 1, last);
-}
-
-// "A" followed by `separator` and "B", both positive.
-bool parsePair(const char* text, char separator, int32_t& a, int32_t& b) {
-    const char* mark = std::strchr(text, separator);
-    if (mark == nullptr) return false;
-    std::string left(text, mark);
-    return parseInt(left.c_str(), a) && parseInt(mark + 1, b) && a > 0 && b > 0;
-}
-
-// N, N.M or N/D frames per second.
-bool parseRate(const char* text, double& rate) {
-    int32_t num = 0, den = 0;
-    if (std::strchr(text, '/') != nullptr) {
-        if (!parsePair(text, '/', num, den)) return false;
-        rate = static_cast<double>(num) / den;
-    } else {
-        char* end = nullptr;
-        rate = std::strtod(text, &end);
-        if (end == text || *end != '\0') return false;
-    }
-    return rate > 0 && rate < 1000;
+    return ParseCount(dash + 1, last);
 }
 
 bool parseFields(const std::string& mode, FieldHandling& fields) {
@@ -146,7 +118,7 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             }
             options.rangeGiven = true;
         } else if (option == "--rate") {
-            ok = parseRate(value, options.rate);
+            ok = ParseRate(value, options.rate);
         } else if (option == "--fields") {
             ok = parseFields(value, options.fields);
         } else if (option == "--aspect") {
@@ -160,11 +132,11 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             else if (format == "tga") options.format = FrameTarga;
             else ok = false;
         } else if (option == "--size") {
-            ok = parsePair(value, 'x', options.width, options.height);
+            ok = ParsePair(value, 'x', options.width, options.height);
         } else if (option == "--pixel-aspect") {
-            ok = parsePair(value, ':', options.pixelAspectNum, options.pixelAspectDen);
+            ok = ParsePair(value, ':', options.pixelAspectNum, options.pixelAspectDen);
         } else if (option == "--total") {
-            ok = parseInt(value, options.total) && options.total > 0;
+            ok = ParseCount(value, options.total) && options.total > 0;
         }
         if (!ok) {
             error = "bad value for " + option + ": " + value;

@@ -163,13 +163,21 @@ bool runUnixProgram(const std::string& commandLine) {
     return true;
 }
 
+// Whether the editor's thread has the keyboard focus on `window` itself.
+bool hasKeyboardFocus(HWND window, DWORD thread) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && info.hwndFocus == window;
+}
+
 bool sendKeys(HWND window, const std::string& keys) {
     // Keys typed before Wine has made the window its foreground one are lost:
     // focus it, wait until Wine agrees, then type.
     const std::string x = std::to_string(xWindowOf(window));
     if (!runXdotool("windowfocus --sync " + x)) return false;
-    for (int i = 0; i < 200 && GetForegroundWindow() != window; ++i) {
-        if (i % 40 == 39) runXdotool("windowactivate " + x);
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    for (int i = 0; i < 200 && !hasKeyboardFocus(window, thread); ++i) {
+        if (i % 40 == 39) runXdotool("windowfocus " + x);
         Sleep(25);
     }
     return runXdotool("sleep 0.2 key --clearmodifiers " + keys);
