@@ -2,6 +2,7 @@
 
 #include "editor/main/main_window.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/stage/stage_window.h"
 #include "editor/shell/system_services.h"
 #include "editor/timeline/timeline_layout.h"
 #include "editor/timeline/timeline_scale.h"

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-enum : UINT { DragResetMessage = 1234532 };
 enum : int32_t { OneRow = 1, AllRows = 4 };
 
 class TimelineWindow : public EditorWindow {

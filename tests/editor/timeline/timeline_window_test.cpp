@@ -4,6 +4,7 @@
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
 #include "editor/shell/editor_windows.h"
+#include "editor/stage/stage_window.h"
 #include "editor/shell/menu_bar.h"
 #include "editor/timeline/timeline_scale.h"
 #include "editor/timeline/timeline_window.h"
@@ -27,8 +28,13 @@
 
 namespace {
 
+// The stage's refresh, counted.
 int stageRedraws = 0;
-void countStageRedraw() { ++stageRedraws; }
+void (*stageRedraw)() = nullptr;
+void countStageRedraw() {
+    ++stageRedraws;
+    if (stageRedraw) stageRedraw();
+}
 
 const char* const PictureNames[] = {"C:\\pictures\\alpha.tga", "C:\\pictures\\beta.bmp", "C:\\pictures\\gamma.tif"};
 
@@ -55,16 +61,18 @@ protected:
         show.pictureCount = 3;
         currentFrame = 0;
         stageRedraws = 0;
-        editorLinks.redrawStage = countStageRedraw;
         window.reset(new MainWindow());
         mainWindow = window.get();
         ASSERT_NE(window->window, nullptr);
+        ASSERT_NE(stageWindow, nullptr);
         ASSERT_NE(timelineWindow, nullptr);
+        stageRedraw = editorLinks.redrawStage;
+        editorLinks.redrawStage = countStageRedraw;
         pumpMessages();
     }
     void TearDown() override {
+        if (editorLinks.redrawStage == countStageRedraw) editorLinks.redrawStage = stageRedraw;
         window.reset();
-        editorLinks.redrawStage = nullptr;
         pumpMessages();
     }
 
@@ -374,8 +382,9 @@ TEST_F(TimelineWindowTest, EnlargeAndContractStepTheScaleAndKeepTheEndReachable)
 }
 
 TEST_F(TimelineWindowTest, TheRowsButtonSwitchesBetweenOneRowAndAllRows) {
-    Rect before, after;
+    Rect before, after, stageBefore, stageAfter;
     ASSERT_TRUE(timeline().windowRect(before));
+    ASSERT_TRUE(stageWindow->windowRect(stageBefore));
     const Rect button = window->buttons[ButtonRows].rect;
     ASSERT_GT(button.right, button.left);
     const LPARAM centre = MAKELPARAM(button.centreX(), button.centreY());
@@ -387,6 +396,9 @@ TEST_F(TimelineWindowTest, TheRowsButtonSwitchesBetweenOneRowAndAllRows) {
     ASSERT_TRUE(timeline().windowRect(after));
     EXPECT_EQ(after.top, before.top - (15 * 3 + 54 - 84));
     EXPECT_EQ(after.bottom, before.bottom);
+    // The stage makes room for the rows.
+    ASSERT_TRUE(stageWindow->windowRect(stageAfter));
+    EXPECT_EQ(stageAfter.bottom, stageBefore.bottom - (15 * 3 + 54 - 84));
     window->handleMessage(WM_LBUTTONDOWN, MK_LBUTTON, centre);
     window->handleMessage(WM_LBUTTONUP, 0, centre);
     pumpMessages();
@@ -394,6 +406,8 @@ TEST_F(TimelineWindowTest, TheRowsButtonSwitchesBetweenOneRowAndAllRows) {
     EXPECT_EQ(window->buttons[ButtonRows].state, ButtonNormal);
     ASSERT_TRUE(timeline().windowRect(after));
     EXPECT_EQ(after.top, before.top);
+    ASSERT_TRUE(stageWindow->windowRect(stageAfter));
+    EXPECT_EQ(stageAfter.bottom, stageBefore.bottom);
 }
 
 TEST_F(TimelineWindowTest, PageUpAndDownStepThePictureAndTabGoesToTheNextKey) {
