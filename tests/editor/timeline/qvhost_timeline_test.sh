@@ -2,7 +2,8 @@
 # The keyframe clipboard in the editor qvhost opens over a clip, driven with
 # real keys: Tab selects the next key on the timeline, Delete and Backspace
 # take one key each, Ctrl+C then Home and Ctrl+V paste onto the first key,
-# Ctrl+X then Ctrl+V puts the cut key back; the applied show holds each.
+# Ctrl+X then Ctrl+V puts the cut key back, Ctrl+Z undoes a Delete; the
+# applied show holds each.
 #
 # usage: qvhost_timeline_test.sh SOURCE BUILD
 set -uo pipefail
@@ -72,6 +73,9 @@ check "the copied key pasted onto the first ($(keys0 pasted.qvs))" '[ "$(keys0 p
 
 edit_with_keys cut.qvs "Tab ctrl+x ctrl+v ctrl+q"
 check "the cut key pasted back at its frame ($(keys0 cut.qvs))" '[ "$(keys0 cut.qvs)" = "0 200;7 440;" ]'
+
+edit_with_keys undone.qvs "Tab Delete ctrl+z ctrl+q"
+check "Ctrl+Z brings the deleted key back ($(keys0 undone.qvs))" '[ "$(keys0 undone.qvs)" = "0 200;7 440;" ]'
 
 edit_with_keys first.qvs "Home Delete ctrl+x ctrl+q"
 check "the first key is never deleted or cut ($(keys0 first.qvs))" '[ "$(keys0 first.qvs)" = "0 200;7 440;" ]'

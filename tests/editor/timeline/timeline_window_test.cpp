@@ -493,7 +493,7 @@ TEST_F(TimelineWindowTest, CutCopyPasteAndDeleteByMenuAndByKey) {
 
         if (theShow->undoCount > 0) {
             EXPECT_EQ(theShow->undoCount, 1);
-            Undo(*theShow);
+            runCommand(*window, CommandUndo);
         }
         ASSERT_EQ(theShow->keyCounts[0], 3);
         for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(std::memcmp(&theShow->keys[0][j], &before[j], sizeof before[j]), 0) << j;
