@@ -63,10 +63,13 @@ Rect timelinePlacement(const Rect& owner, int32_t barWidth, int32_t rowMode, int
     return r;
 }
 
-int32_t timelineVerticalPage(int32_t height, int32_t rowMode, int32_t pictureCount) {
-    const int64_t page = rowMode > 1 ? static_cast<int64_t>(height) - TrackSpacing * static_cast<int64_t>(pictureCount) + 124
-                                     : static_cast<int64_t>(height) + 1;
-    return page < 1 ? 1 : static_cast<int32_t>(page > height + 1 ? height + 1 : page);
+VerticalScroll timelineVerticalScroll(int32_t height, int32_t clientHeight, int32_t rowMode, int32_t pictureCount) {
+    if (rowMode <= 1) return VerticalScroll{height, height + 1};
+    if (pictureCount < 1) pictureCount = 1;
+    if (pictureCount > SlotCount) pictureCount = SlotCount;
+    // The last track's bottom and the light band under it.
+    const int32_t content = FirstTrackTop + TrackSpacing * (pictureCount - 1) + TrackHeight + 4;
+    return VerticalScroll{content, clientHeight < 1 ? 1 : clientHeight};
 }
 
 int32_t trackRowAt(int32_t canvasY) { return (canvasY - 12) / TrackSpacing; }

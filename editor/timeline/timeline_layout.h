@@ -29,8 +29,13 @@ int32_t timelineBandHeight(int32_t rowMode, int32_t pictureCount);
 // eighth narrower on the left, never wider than the canvas.
 Rect timelinePlacement(const Rect& owner, int32_t barWidth, int32_t rowMode, int32_t pictureCount,
                        int32_t contentWidth);
-// The vertical page for a window `height` high (at least 1).
-int32_t timelineVerticalPage(int32_t height, int32_t rowMode, int32_t pictureCount);
+// The vertical scroll range and page of a window `height` high: nothing to
+// scroll in one row; in all rows every track down to the last picture's.
+struct VerticalScroll {
+    int32_t maximum;
+    int32_t page;
+};
+VerticalScroll timelineVerticalScroll(int32_t height, int32_t clientHeight, int32_t rowMode, int32_t pictureCount);
 
 // The row of the track at canvas y (rows 15 pixels apart from y 12).
 int32_t trackRowAt(int32_t canvasY);

@@ -64,8 +64,9 @@ void TimelineWindow::place() {
         // A page of the client's width, not the window's: the window's frame
         // and vertical bar would hide the last frames of the show.
         Rect client;
-        const int32_t page = clientRect(client) ? client.width() : r.width();
-        setScrollRanges(contentWidth, r.height(), page, timelineVerticalPage(r.height(), rowMode, pictures), true);
+        if (!clientRect(client)) client = Rect{0, 0, r.width(), r.height()};
+        const VerticalScroll rows = timelineVerticalScroll(r.height(), client.height(), rowMode, pictures);
+        setScrollRanges(contentWidth, rows.maximum, client.width(), rows.page, true);
         showScrollBars(true, true);
         placing = false;
         return;

@@ -96,11 +96,20 @@ TEST(TimelineLayout, TheWindowTakesTheOwnersBottomBandForItsRows) {
     }
     EXPECT_EQ(timelineBandHeight(1, 30), 84);
     EXPECT_EQ(timelineBandHeight(4, 30), 174);
-    // The vertical page: the whole height in one row; rows beyond the
-    // window's scroll in all rows, and the page never reaches 0.
-    EXPECT_EQ(timelineVerticalPage(68, 1, 30), 69);
-    EXPECT_EQ(timelineVerticalPage(158, 4, 12), 102);
-    EXPECT_EQ(timelineVerticalPage(158, 4, 30), 1);
+    // Vertical scrolling: none in one row; in all rows down to the last
+    // picture's track, 30 pictures too.
+    struct Scroll {
+        int32_t height, client, rowMode, pictures, maximum, page;
+    } scrolls[] = {
+        {68, 50, 1, 30, 68, 69}, {83, 65, 4, 3, 64, 65}, {158, 140, 4, 12, 199, 140},
+        {158, 140, 4, 30, 469, 140}, {158, 0, 4, 0, 34, 1},
+    };
+    for (const Scroll& c : scrolls) {
+        SCOPED_TRACE(c.pictures * 10 + c.rowMode);
+        const VerticalScroll v = timelineVerticalScroll(c.height, c.client, c.rowMode, c.pictures);
+        EXPECT_EQ(v.maximum, c.maximum);
+        EXPECT_EQ(v.page, c.page);
+    }
     EXPECT_EQ(trackRowAt(14), 0);
     EXPECT_EQ(trackRowAt(26), 0);
     EXPECT_EQ(trackRowAt(27), 1);

@@ -324,6 +324,28 @@ TEST_F(TimelineWindowTest, ATrackDragDropsThePictureAsMovePictureDoes) {
     }
 }
 
+// Thirty pictures in all rows: the vertical bar reaches the last track,
+// and a click there selects the last picture.
+TEST_F(TimelineWindowTest, AllThirtyRowsCanBeScrolledToAndClicked) {
+    for (int32_t s = 3; s < MaxPictures; ++s) setKeys(s, {0, 100});
+    theShow->pictureCount = MaxPictures;
+    allRows();
+    for (int i = 0; i < 40; ++i) timeline().handleMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    Rect client;
+    ASSERT_TRUE(timeline().clientRect(client));
+    const int32_t lastTop = 14 + 15 * (MaxPictures - 1) - timeline().verticalScrollPosition();
+    EXPECT_GE(lastTop, 0);
+    EXPECT_LE(lastTop + 16, client.bottom);
+    const LPARAM point = MAKELPARAM(timeline().frameX(50), lastTop + 6);
+    timeline().handleMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+    timeline().handleMessage(WM_LBUTTONUP, 0, point);
+    EXPECT_EQ(theShow->selectedPicture, MaxPictures - 1);
+    // Lines of 60 pixels across.
+    const int32_t x = timeline().horizontalScrollPosition();
+    timeline().handleMessage(WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(timeline().horizontalScrollPosition(), x + 60);
+}
+
 TEST_F(TimelineWindowTest, TheStagesDragResetEndsADragWithoutEffect) {
     press(100, 0);
     ASSERT_EQ(timeline().dragKey, 1);
