@@ -31,11 +31,12 @@ Show::Show() {
     frameRate100 = GetSettingInt("FrameRate", 2997);
     autoAddKey = GetSettingInt("AutoAddKey", 1) != 0;
     GetSetting("AltImageFolder", "", altImageFolder.path, 256);
+    showPicErrors = GetSettingInt("ShowPicError", 0) != 0;
     showLength = 1800;
     backgroundSource = BackgroundFromHost;
     stageRaster.Create(StageWidthForAspect(aspect), 480, 32);
     fastDisplay = 0;
-    featherAlpha = 1;
+    featherAlpha = GetSettingInt("AlphaBlur", 1) != 0;
 }
 
 // Members go in reverse order: background, stage, then pictures 31 down to 0.

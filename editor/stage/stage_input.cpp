@@ -1,5 +1,6 @@
 // The stage's messages: the mouse on the picture, its handles, the slider
 // and the control strip; the keys; scrolling, layout and closing.
+#include "editor/dialogs/keyframe_options.h"
 #include "editor/dialogs/timecode.h"
 #include "editor/main/main_window.h"
 #include "editor/shell/cursor_shapes.h"
@@ -207,8 +208,18 @@ void StageWindow::doubleClick(int32_t x, int32_t y) {
     SetCurrentFrame(*theShow, frame, true);
 }
 
-void StageWindow::rightRelease(int32_t, int32_t) {
-    // The keyframe options join here with their dialog.
+void StageWindow::rightRelease(int32_t x, int32_t y) {
+    const int32_t px = x - stageRect.left, py = y - stageRect.top;
+    KeyFrame* state = selectedState();
+    Rect client;
+    if (state == nullptr || hitTest(px, py) == ZoneNone || !clientRect(client)) return;
+    KeyFrame edited = *state;
+    const int32_t anchorY = py + 30 < client.height() - 160 ? py + 30 : client.height() - 160;
+    if (keyframeOptions(this, px + 100, anchorY, edited, true)) {
+        *state = edited;
+        KeyCurrentFrame(*theShow);
+    }
+    paint();
 }
 
 LRESULT CALLBACK stageWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,22 +1,14 @@
 // A frei0r host's time as the frame of the show it stands for.
 #pragma once
 
-#include <cstdint>
+#include "host/frei0r/host_convention.h"
 
-enum class HostTimeUnit { Seconds, Milliseconds };
+#include <cstdint>
 
 // The frame nearest to `seconds` at `framesPerSecond` (halves round up);
 // 0 before the clip, for a rate that is not positive and for NaN; at most
 // INT32_MAX.
 int32_t NearestFrame(double seconds, double framesPerSecond);
-
-// The unit of the time passed by code in the object file `path`. frei0r
-// defines seconds; ffmpeg's filter passes milliseconds, so libavfilter (or
-// a statically linked ffmpeg program) answers Milliseconds.
-HostTimeUnit TimeUnitOfObject(const char* path);
-
-// The same for the object holding the code at `caller`.
-HostTimeUnit TimeUnitOfCaller(const void* caller);
 
 // `time` as passed by the host, in seconds.
 double HostTimeInSeconds(double time, HostTimeUnit unit);

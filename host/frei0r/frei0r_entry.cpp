@@ -1,22 +1,10 @@
 // quorvantile.so: a frei0r filter that animates the pictures of a show
 // file over the video, composed by the same frame renderer as the plug-in.
 #include "host/frei0r/filter_instance.h"
-#include "host/frei0r/frame_time.h"
-
-// The header declares the entry points without C linkage of its own.
-extern "C" {
-#include <frei0r.h>
-}
+#include "host/frei0r/filter_parameters.h"
+#include "host/frei0r/host_convention.h"
 
 namespace {
-
-enum ParameterIndex { ParameterShow = 0, ParameterRate = 1, ParameterAspect = 2, ParameterCount = 3 };
-
-const f0r_param_info_t parameters[ParameterCount] = {
-    {"show", F0R_PARAM_STRING, "Show file (.qvs) to render over the video"},
-    {"rate", F0R_PARAM_DOUBLE, "Frames per second of the clip (29.97)"},
-    {"aspect", F0R_PARAM_DOUBLE, "Stage height / width as in the settings: 0.75 for 4:3, 0.5625 for 16:9"},
-};
 
 FilterInstance* instanceOf(f0r_instance_t instance) { return static_cast<FilterInstance*>(instance); }
 
@@ -38,13 +26,13 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     info->color_model = F0R_COLOR_MODEL_RGBA8888;
     info->frei0r_version = FREI0R_MAJOR_VERSION;
     info->major_version = 1;
-    info->minor_version = 0;
+    info->minor_version = 1;
     info->num_params = ParameterCount;
     info->explanation = "Animates the pictures of a show file over the video";
 }
 
 void f0r_get_param_info(f0r_param_info_t* info, int index) {
-    if (info != nullptr && index >= 0 && index < ParameterCount) *info = parameters[index];
+    if (info != nullptr && index >= 0 && index < ParameterCount) *info = FilterParameters[index];
 }
 
 f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
@@ -61,10 +49,13 @@ void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) 
         filter->SetShowPath(*static_cast<f0r_param_string*>(param));
         break;
     case ParameterRate:
-        filter->SetFrameRate(*static_cast<f0r_param_double*>(param));
+        filter->SetRateParameter(*static_cast<f0r_param_double*>(param));
         break;
     case ParameterAspect:
         filter->SetStageAspect(*static_cast<f0r_param_double*>(param));
+        break;
+    case ParameterPassThrough:
+        filter->SetPassThrough(BoolFromParameter(*static_cast<f0r_param_bool*>(param)));
         break;
     default:
         break;
@@ -80,10 +71,13 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) 
         *static_cast<f0r_param_string*>(param) = const_cast<char*>(filter->ShowPath());
         break;
     case ParameterRate:
-        *static_cast<f0r_param_double*>(param) = filter->FrameRate();
+        *static_cast<f0r_param_double*>(param) = filter->RateParameter();
         break;
     case ParameterAspect:
         *static_cast<f0r_param_double*>(param) = filter->StageAspect();
+        break;
+    case ParameterPassThrough:
+        *static_cast<f0r_param_bool*>(param) = filter->PassThrough() ? 1.0 : 0.0;
         break;
     default:
         break;
@@ -93,14 +87,14 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) 
 void f0r_update(f0r_instance_t instance, double time, const uint32_t* inframe, uint32_t* outframe) {
     FilterInstance* filter = instanceOf(instance);
     if (filter == nullptr) return;
-    filter->Update(time, TimeUnitOfCaller(__builtin_return_address(0)), inframe, outframe);
+    filter->Update(time, ConventionOfCaller(__builtin_return_address(0)), inframe, outframe);
 }
 
 void f0r_update2(f0r_instance_t instance, double time, const uint32_t* inframe1, const uint32_t*,
                  const uint32_t*, uint32_t* outframe) {
     FilterInstance* filter = instanceOf(instance);
     if (filter == nullptr) return;
-    filter->Update(time, TimeUnitOfCaller(__builtin_return_address(0)), inframe1, outframe);
+    filter->Update(time, ConventionOfCaller(__builtin_return_address(0)), inframe1, outframe);
 }
 
 }  // extern "C"

@@ -1,5 +1,9 @@
 #include "host/frei0r/pixel_order.h"
 
+#include "imaging/band_workers.h"
+
+#include <algorithm>
+
 namespace {
 
 // Red and blue change places; green and alpha stay. The same step goes
@@ -13,18 +17,45 @@ void SwapRedBlueRow(const uint8_t* from, uint8_t* to, int32_t width) {
     }
 }
 
-}  // namespace
+// One conversion, cut into bands of frame rows.
+struct Conversion {
+    const uint8_t* frameIn;  // the frame read, or null
+    uint8_t* frameOut;       // the frame written, or null
+    size_t rowBytes;
+    const Raster* rasterIn;
+    Raster* rasterOut;
+    int32_t width, height, bandRows;
+};
 
-void FrameToRaster(const uint32_t* frame, Raster& target) {
-    const int32_t width = target.Width(), height = target.Height();
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(frame);
-    for (int32_t y = 0; y < height; ++y)
-        SwapRedBlueRow(bytes + 4 * size_t(width) * size_t(y), target.Row(height - 1 - y), width);
+void ConvertBand(void* context, int32_t band) {
+    const Conversion& c = *static_cast<const Conversion*>(context);
+    const int32_t first = band * c.bandRows, end = std::min(first + c.bandRows, c.height);
+    for (int32_t y = first; y < end; ++y) {
+        const size_t offset = c.rowBytes * size_t(y);
+        if (c.frameIn)
+            SwapRedBlueRow(c.frameIn + offset, c.rasterOut->Row(c.height - 1 - y), c.width);
+        else
+            SwapRedBlueRow(c.rasterIn->Row(c.height - 1 - y), c.frameOut + offset, c.width);
+    }
 }
 
-void RasterToFrame(const Raster& source, uint32_t* frame) {
-    const int32_t width = source.Width(), height = source.Height();
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(frame);
-    for (int32_t y = 0; y < height; ++y)
-        SwapRedBlueRow(source.Row(height - 1 - y), bytes + 4 * size_t(width) * size_t(y), width);
+// A band a thread, a few rows at least: the rows are a plain copy.
+void Convert(Conversion& c) {
+    const int32_t bands = std::max(1, std::min(BandThreads(), c.height / 16));
+    c.bandRows = (c.height + bands - 1) / bands;
+    RunBands(ConvertBand, &c, bands);
+}
+
+}  // namespace
+
+void FrameToRaster(const uint32_t* frame, size_t rowBytes, Raster& target) {
+    Conversion c = {reinterpret_cast<const uint8_t*>(frame), nullptr, rowBytes, nullptr, &target,
+                    target.Width(), target.Height(), 0};
+    Convert(c);
+}
+
+void RasterToFrame(const Raster& source, uint32_t* frame, size_t rowBytes) {
+    Conversion c = {nullptr, reinterpret_cast<uint8_t*>(frame), rowBytes, &source, nullptr,
+                    source.Width(), source.Height(), 0};
+    Convert(c);
 }

@@ -8,7 +8,9 @@ set(wanted
   "Choose Tint Brush Color"     # the Tint brush through the chooser
   "Advanced Options"            # the advanced options panel
   "@CFlop Field Order"
-  "@FAlternative Image Folder")
+  "@FAlternative Image Folder"
+  "Set KeyFrame Options"        # the keyframe options, from the stage
+  "@SEase Speed")
 string(JOIN "\n" all ${texts})
 foreach(text IN LISTS wanted)
   string(FIND "${all}" "${text}" at)

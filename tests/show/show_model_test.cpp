@@ -1,9 +1,12 @@
 #include "show/show.h"
+#include "show/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -106,6 +109,36 @@ TEST(ShowModel, ResetKeepsClipboardAndSettingsButClearsPictures) {
     EXPECT_EQ(show->showLength, 300);
     EXPECT_EQ(show->pictureImages[1].Width(), 8);
     EXPECT_EQ(show->undoTop, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The options the advanced options write come back at start-up, like the
+// settings beside them.
+TEST(ShowModel, ConstructionReadsPictureErrorsAndFeathering) {
+    std::snprintf(effectName, sizeof effectName, "Quorvantile");
+    struct Case { const char* settings; uint8_t showPicErrors, featherAlpha, videoColours; } cases[] = {
+        {"", 0, 1, 1},
+        {"ShowPicError=1\r\nAlphaBlur=0\r\n", 1, 0, 1},
+        {"AlphaBlur=1\r\nShowPicError=0\r\nVideoColors=0\r\n", 0, 1, 0},
+        {"ShowPicError=5\r\nAlphaBlur=-2\r\n", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[Quorvantile]\r\n") + c.settings;
+        SetSettingsText(text.c_str(), static_cast<uint32_t>(text.size()));
+        auto show = std::make_unique<Show>();
+        EXPECT_EQ(show->showPicErrors, c.showPicErrors) << c.settings;
+        EXPECT_EQ(show->featherAlpha, c.featherAlpha) << c.settings;
+        EXPECT_EQ(show->videoColours, c.videoColours) << c.settings;
+        // Reset is not start-up: it leaves them alone.
+        show->showPicErrors = 1 - c.showPicErrors;
+        show->Reset();
+        EXPECT_EQ(show->showPicErrors, 1 - c.showPicErrors) << c.settings;
+        EXPECT_EQ(show->featherAlpha, c.featherAlpha) << c.settings;
+    }
+    SetSettingsText("", 0);
 }
 
 }  // namespace
