@@ -1,6 +1,7 @@
 // The timeline's press, move and release: scrubbing, key drags (with Shift
 // the later keys follow; a drop at the very start deletes) and track drags
 // that reorder the pictures.
+#include "editor/dialogs/keyframe_options.h"
 #include "editor/main/main_window.h"
 #include "editor/shell/cursor_shapes.h"
 #include "editor/shell/drawing.h"
@@ -160,6 +161,29 @@ void TimelineWindow::release(int32_t x, int32_t y, bool shift) {
         mainWindow->paintStatus(editorLinks.stageCache && slot >= 0 && slot < SlotCount ? &editorLinks.stageCache[slot]
                                                                                         : nullptr);
     }
+}
+
+void TimelineWindow::rightRelease(int32_t x, int32_t y) {
+    if (theShow == nullptr || stageWindow == nullptr || stageWindow->window == nullptr) return;
+    Show& show = *theShow;
+    const int32_t slot = show.selectedPicture;
+    const int32_t k = keyAt(x, y);
+    if (k < 0 || k >= KeysInUse(show, slot)) return;
+    Rect mine, stage;
+    if (!windowRect(mine) || !stageWindow->windowRect(stage)) return;
+    const int32_t f = frameAt(x + horizontalScrollPosition());
+    KeyFrame key;
+    show.GetKey(k, key, slot);
+    KeyFrame edited = key;
+    // Journalled only when confirmed: a cancelled panel keeps the redo steps.
+    if (keyframeOptions(stageWindow, (mine.left - stage.left) + x, stage.height() - 340, edited, false)) {
+        PushUndo(show, key, k, slot);
+        show.SetKey(k, edited, slot);
+        show.dirty = 1;
+    }
+    SetCurrentFrame(show, f, false);
+    paint();
+    stageWindow->paint();
 }
 
 void TimelineWindow::resetDrag() {

@@ -136,6 +136,9 @@ int32_t TimelineWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_LBUTTONUP:
             release(pointX(lParam), pointY(lParam), (wParam & MK_SHIFT) != 0);
             return 1;
+        case WM_RBUTTONUP:
+            rightRelease(pointX(lParam), pointY(lParam));
+            return 1;
         case DragResetMessage:
             resetDrag();
             return 1;

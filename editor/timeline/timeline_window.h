@@ -51,6 +51,7 @@ private:
     void press(int32_t x, int32_t y);
     void move(int32_t x, int32_t y);
     void release(int32_t x, int32_t y, bool shift);
+    void rightRelease(int32_t x, int32_t y);
     void resetDrag();
     void moveGhost(int32_t x);
     void moveTrackBar(int32_t y);

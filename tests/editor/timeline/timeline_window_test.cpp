@@ -1,6 +1,7 @@
 // The timeline with the main window: presses, drags and releases by its
 // messages and by real mouse input, the scale and rows commands, and the
 // keyframe clipboard by menu command and by key.
+#include "editor/dialogs/keyframe_options.h"
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
 #include "editor/shell/editor_windows.h"
@@ -13,6 +14,7 @@
 #include "show/interpolation.h"
 #include "show/show.h"
 #include "show/undo.h"
+#include "tests/editor/dialogs/dialog_test_host.h"
 #include "tests/editor/main/editor_session.h"
 #include "tests/editor/shell_test_support.h"
 
@@ -520,6 +522,55 @@ TEST_F(TimelineWindowTest, CutCopyPasteAndDeleteByMenuAndByKey) {
         ASSERT_EQ(theShow->keyCounts[0], 3);
         for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(std::memcmp(&theShow->keys[0][j], &before[j], sizeof before[j]), 0) << j;
     }
+}
+
+// A right click on a key opens its options in full on the stage; OK
+// journals the key, Cancel leaves the journal and its redo steps alone.
+TEST_F(TimelineWindowTest, ARightClickOnAKeyOpensItsOptionsAndJournalsOnlyOnOk) {
+    struct Case {
+        const char* keys;
+        int32_t frame;
+        int32_t undoCount, redoCount;
+    } cases[] = {{"Escape", 104, 0, 1}, {"Return", 97, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        setKeys(0, {0, 100, 200, 300});
+        theShow->undoCount = theShow->redoCount = 0;
+        theShow->undoTop = -1;
+        // One redo step to keep or lose.
+        SetCurrentFrame(*theShow, 300, true);
+        runCommand(*window, CommandDelete);
+        runCommand(*window, CommandUndo);
+        ASSERT_EQ(theShow->redoCount, 1);
+        ASSERT_EQ(theShow->undoCount, 0);
+        const KeyFrame before = theShow->keys[0][1];
+
+        Rect mine, stage;
+        ASSERT_TRUE(timeline().windowRect(mine));
+        ASSERT_TRUE(stageWindow->windowRect(stage));
+        const LPARAM point = at(c.frame, 0);
+        const PanelLayout layout =
+            keyframePanelLayout(stageWindow, mine.left - stage.left + LOWORD(point), stage.height() - 340, false);
+        const HWND host = stageWindow->window;
+        bool stuck = false;
+        withInput(
+            host,
+            [&] {
+                EXPECT_TRUE(waitForPixel(host, layout.x + 12, layout.y + 16, RGB(0, 0, 0)));
+                EXPECT_TRUE(xdotool("windowfocus --sync " + std::to_string(xWindowOf(host)) + " sleep 0.2 key " +
+                                    c.keys));
+            },
+            [&] { return timeline().handleMessage(WM_RBUTTONUP, 0, point); }, stuck);
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(currentFrame, c.frame);
+        EXPECT_EQ(theShow->undoCount, c.undoCount);
+        EXPECT_EQ(theShow->redoCount, c.redoCount);
+        EXPECT_EQ(std::memcmp(&theShow->keys[0][1], &before, sizeof before), 0);
+    }
+    // Off the keys nothing opens and nothing moves.
+    const int32_t frame = currentFrame;
+    timeline().handleMessage(WM_RBUTTONUP, 0, at(150, 0));
+    EXPECT_EQ(currentFrame, frame);
 }
 
 TEST_F(TimelineWindowTest, PasteOnALockedPictureIsRefused) {
