@@ -22,6 +22,11 @@ enum : int32_t { ShiftKey = 16, CtrlLCharacter = 12, ZoomStripWidth = 40 };
 int32_t pointX(LPARAM lParam) { return static_cast<int32_t>(LOWORD(lParam)); }
 int32_t pointY(LPARAM lParam) { return static_cast<int32_t>(HIWORD(lParam)); }
 
+void keepOwnedWindowsInFront() {
+    if (stageWindow && stageWindow->window)
+        SetWindowPos(stageWindow->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // The zoom strip: four rows of ten pixels from b - 82 to b - 42; a point on
 // a boundary keeps the zoom; inside the strip the zoom is stored and shown.
 void chooseZoom(int32_t x, int32_t y, int32_t b) {
@@ -105,6 +110,11 @@ int32_t MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (stageWindow && stageWindow->window) postMessage(stageWindow->window, message, wParam, lParam);
         layOutTimeline(message, wParam, lParam);
         return 0;
+    case WM_ACTIVATE:
+        // The windows this one owns stay in front of it when it comes to the
+        // front, which not every window system does by itself.
+        if (LOWORD(wParam) != WA_INACTIVE) keepOwnedWindowsInFront();
+        return 1;
     case WM_MOUSEMOVE:
         setCursorShape(CursorArrowShape);
         return 1;

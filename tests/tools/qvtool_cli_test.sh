@@ -12,7 +12,7 @@ check() {
 }
 run() { $runner "$qvtool" "$@" 2>"$scratch/err.txt" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
-for args in "--help" "-h" "picture --help" "show --help" "show check --help" "render --help" "render x.qvs --frame 1 --help"; do
+for args in "--help" "-h" "picture --help" "show --help" "show check --help" "show make --help" "render --help" "render x.qvs --frame 1 --help"; do
   text=$(run $args)
   code=$?
   [ "$code" = 0 ] && [[ $text == usage:* ]] && check "qvtool $args" yes || check "qvtool $args" no "(exit $code)"
@@ -34,6 +34,37 @@ expect_usage_error "unknown option --bogus (see qvtool render --help)" render x.
 expect_usage_error "abc: not a frame number (see qvtool show --help)" show state x.qvs abc
 expect_usage_error "(see qvtool picture --help)" picture
 expect_usage_error "--settings needs a file" render x.qvs --settings
+expect_usage_error "show make needs --out SHOW.qvs (see qvtool show --help)" show make x.json
+expect_usage_error "show make needs the show's text" show make --out x.qvs
+expect_usage_error "show make takes SHOW.json --out SHOW.qvs [--verbose] [--force], not --bogus" show make x.json --bogus
+
+# show make reads standard input for -, and --verbose lists the defaults
+# taken; dump then make of the committed show gives its bytes.
+rm -f "$scratch/made.qvs"
+text=$(printf '{"pictures": [{"file": "small_disc.tga"}]}' | (cd "$shows" && run show make - --out "$scratch/made.qvs" --verbose))
+code=$?
+[ "$code" = 0 ] && [ -s "$scratch/made.qvs" ] && grep -q '^default: pictures\[0\]\.keys\[0\]: time 0, centreX 320, reserved1 0, centreY 240, width 48, height 36' <<<"$text" &&
+  check "show make - --verbose" yes || check "show make - --verbose" no "(exit $code: $text)"
+# A fault is one line naming its place: the line and column, or the field.
+printf '{\n  "pictures": [}\n' >"$scratch/bad.json"
+rm -f "$scratch/bad.qvs"
+run show make "$scratch/bad.json" --out "$scratch/bad.qvs" >/dev/null
+code=$?
+err=$(tr -d '\r' <"$scratch/err.txt")
+[ "$code" = 1 ] && [ ! -e "$scratch/bad.qvs" ] && [ "$(wc -l <<<"$err")" = 1 ] &&
+  [[ $err == "qvtool: $scratch/bad.json:2:16: malformed JSON: syntax error while parsing value - unexpected '}'"* ]] &&
+  check "malformed JSON: its line and column" yes || check "malformed JSON: its line and column" no "(exit $code: $err)"
+printf '{"pictures": [{"file": "x.bmp", "brush": 12}]}' | run show make - --out "$scratch/bad.qvs" >/dev/null
+code=$?
+err=$(tr -d '\r' <"$scratch/err.txt")
+[ "$code" = 1 ] && [ ! -e "$scratch/bad.qvs" ] &&
+  [[ $err == "qvtool: standard input: pictures[0].brush: 12 is no brush ("* ]] &&
+  check "a field out of the rules: its path" yes || check "a field out of the rules: its path" no "(exit $code: $err)"
+(cd "$shows" && run show dump small.qvs) >"$scratch/small.json"
+rm -f "$scratch/small.qvs"
+(cd "$shows" && run show make "$scratch/small.json" --out "$scratch/small.qvs") >/dev/null
+cmp -s "$shows/small.qvs" "$scratch/small.qvs" && check "dump then make gives the show's bytes" yes ||
+  check "dump then make gives the show's bytes" no
 
 # The stage of the named settings file: 16:9 is 853 wide.
 printf '[Quorvantile]\r\nAspectMode=5625\r\n' >"$scratch/wide.ini"

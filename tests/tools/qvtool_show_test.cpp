@@ -236,6 +236,7 @@ TEST(QvtoolRender, SizesFollowTheBackground) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back("--out");
         args.push_back(out);
+        args.push_back("-y");  // each case writes over the last
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(&a[0]);
         ASSERT_EQ(RunRenderCommand(static_cast<int>(argv.size()), argv.data()), 0);

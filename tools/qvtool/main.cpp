@@ -17,13 +17,19 @@ const ToolCommand kCommands[] = {
      "         slot image a show keeps (feathered, video-safe colours)"},
     {"show", RunShowCommand,
      "show dump SHOW.qvs                  every stored field as JSON\n"
-     "  qvtool show check SHOW.qvs        sound, or each problem (exit 1), missing pictures too\n"
+     "  qvtool show make SHOW.json --out SHOW.qvs [--verbose] [--force]\n"
+     "                                    the stored show the JSON describes, byte for byte\n"
+     "                                    (- reads standard input; --verbose lists the defaults\n"
+     "                                    taken; --force stores what breaks the editor's rules)\n"
+     "  qvtool show check SHOW.qvs        sound, or each problem (exit 1), missing or unreadable pictures too\n"
      "  qvtool show state SHOW.qvs FRAME [--field]   every picture's state at FRAME"},
     {"render", RunRenderCommand,
      "render SHOW.qvs --frame N [--field-type T] [--not-top] [--aspect 4:3|16:9]\n"
-     "         [--stage WxH] [--size WxH] [--background FILE] --out OUT.bmp|OUT.tga\n"
+     "         [--stage WxH] [--size WxH] [--background FILE] [--strict] [-y]\n"
+     "         --out OUT.bmp|OUT.tga|OUT.png\n"
      "         (the background, a field for field types 1 and 2, sets the size; else\n"
-     "         black, of --size or the stage's size)"},
+     "         black, of --size or the stage's size; what show check calls a problem is\n"
+     "         a warning, with --strict an error; -y replaces an existing OUT)"},
 };
 
 const char kSettingsNote[] =

@@ -3,11 +3,15 @@
 // picture file (for field types 1 and 2 the field itself, as a host hands
 // it) and sets the output size; without one it is black, of --size or the
 // stage's size.
+#include "base/file_stream.h"
+#include "imaging/picture_messages.h"
 #include "imaging/raster.h"
 #include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
 #include "tools/qvtool/commands.h"
+#include "tools/qvtool/output_picture.h"
+#include "tools/qvtool/show_check.h"
 #include "tools/qvtool/show_loading.h"
 
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,8 @@ struct RenderToolOptions {
     int32_t stageWidth = 0, stageHeight = 0;
     int32_t width = 0, height = 0;
     int32_t aspectMode = 0;  // 0: the settings' stage aspect
+    bool strict = false;     // a problem show check reports refuses the render
+    bool overwrite = false;  // an existing output may be replaced
 };
 
 bool parseLong(const char* text, long low, long high, long& value) {
@@ -57,8 +64,8 @@ bool refuse(const std::string& what) {
 bool parse(int argc, char** argv, RenderToolOptions& o) {
     for (int i = 0; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "--not-top") {
-            o.notTop = true;
+        if (option == "--not-top" || option == "--strict" || option == "-y" || option == "--overwrite") {
+            (option == "--not-top" ? o.notTop : option == "--strict" ? o.strict : o.overwrite) = true;
             continue;
         }
         if (option[0] != '-') {
@@ -96,6 +103,8 @@ bool parse(int argc, char** argv, RenderToolOptions& o) {
     }
     const char* missing = !o.show ? "a show file" : !o.haveFrame ? "--frame N" : !o.out ? "--out FILE" : nullptr;
     if (missing) return refuse(std::string("render needs ") + missing);
+    if (OutputFormatFor(o.out) == OutputFormat::Unknown)
+        return refuse(std::string(o.out) + ": no picture format has that extension (.bmp, .tga, .png)");
     return true;
 }
 
@@ -114,14 +123,50 @@ FileSpec specFor(const char* path) {
     return fileRef;
 }
 
-// A picture file as a host frame: 32 bits, opaque unless it has its own alpha.
-bool loadBackground(const char* path, Raster& frame) {
+// A picture file as a host frame: 32 bits, opaque unless it has its own
+// alpha. False with the reader's reason, told by qvtool alone.
+bool loadBackground(const char* path, Raster& frame, std::string& reason) {
     Raster picture;
-    if (picture.LoadFile(specFor(path), nullptr, true) != LoadLoaded) return false;
-    if (!frame.Create(picture.Width(), picture.Height(), 32)) return false;
+    FileStream stream;
+    if (!stream.Open(specFor(path), FileRead)) {
+        reason = CantOpenPictureMessage;
+        return false;
+    }
+    const PictureReadResult code = picture.ReadStream(stream);
+    stream.Close();
+    if (code != PictureRead) {
+        char text[128];
+        int32_t number;
+        PictureResultMessage(code, text, sizeof text, number);
+        reason = text;
+        return false;
+    }
+    if (!frame.Create(picture.Width(), picture.Height(), 32)) {
+        reason = "no memory for the background";
+        return false;
+    }
     picture.ScaleInto(&frame, 0, 0);
     if (picture.Depth() < 32) frame.SetAlpha(255);
     return true;
+}
+
+bool exists(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+// What show check calls a problem: a warning each, or with --strict the
+// reason nothing is rendered.
+bool acceptShow(const RenderToolOptions& o, const std::vector<uint8_t>& bytes) {
+    std::vector<ShowCheckLine> lines;
+    if (CheckShowBytes(bytes, lines)) return true;
+    for (const ShowCheckLine& line : lines)
+        if (std::strcmp(line.kind, "problem") == 0)
+            std::fprintf(stderr, "qvtool: %s%s: %s\n", o.strict ? "" : "warning: ", o.show, line.text.c_str());
+    if (!o.strict) return true;
+    std::fprintf(stderr, "qvtool: %s: not rendered (--strict; qvtool show check tells the same)\n", o.show);
+    return false;
 }
 
 }  // namespace
@@ -129,10 +174,17 @@ bool loadBackground(const char* path, Raster& frame) {
 int RunRenderCommand(int argc, char** argv) {
     RenderToolOptions o;
     if (!parse(argc, argv, o)) return ToolUsageReported;
+    if (!o.overwrite && exists(o.out)) {
+        std::fprintf(stderr, "qvtool: %s: exists (-y replaces it)\n", o.out);
+        return 1;
+    }
     // The show reads its stage aspect from the settings as it is made.
     if (o.aspectMode != 0) PutSettingInt("AspectMode", o.aspectMode);
-    std::unique_ptr<Show> show(LoadShowForTool(o.show));
-    if (!show) return 1;
+    std::vector<uint8_t> bytes;
+    if (!ReadShowBytes(o.show, bytes)) return 1;
+    std::unique_ptr<Show> show(new Show());
+    if (!ReadShow(o.show, bytes, *show)) return 1;
+    if (!acceptShow(o, bytes)) return 1;
     if (o.stageWidth > 0 && !show->stageRaster.Create(o.stageWidth, o.stageHeight, 32)) {
         std::fprintf(stderr, "qvtool: no memory for a %ldx%ld stage\n", static_cast<long>(o.stageWidth),
                      static_cast<long>(o.stageHeight));
@@ -142,8 +194,9 @@ int RunRenderCommand(int argc, char** argv) {
     int32_t width = o.width > 0 ? o.width : show->stageRaster.Width();
     int32_t height = o.height > 0 ? o.height : show->stageRaster.Height();
     if (o.background) {
-        if (!loadBackground(o.background, background)) {
-            std::fprintf(stderr, "qvtool: %s: cannot be read as a background\n", o.background);
+        std::string reason;
+        if (!loadBackground(o.background, background, reason)) {
+            std::fprintf(stderr, "qvtool: %s: cannot be read as a background (%s)\n", o.background, reason.c_str());
             return 1;
         }
         width = background.Width();
@@ -164,8 +217,9 @@ int RunRenderCommand(int argc, char** argv) {
     ComposeFrame(*show, static_cast<int32_t>(o.frame), static_cast<int32_t>(o.fieldType), o.notTop ? 1 : 0,
                  target);
     hostFrame = nullptr;
-    if (!target.SaveFile(specFor(o.out), 0)) {
-        std::fprintf(stderr, "qvtool: %s: cannot be written\n", o.out);
+    std::string error;
+    if (!WriteOutputPicture(target, o.out, OutputFormatFor(o.out), error)) {
+        std::fprintf(stderr, "qvtool: %s: %s\n", o.out, error.c_str());
         return 1;
     }
     return 0;

@@ -2,12 +2,16 @@
 // what it would lose or misread. Problems make the exit code 1; warnings
 // (unusual but harmless things) do not.
 #include "tools/qvtool/commands.h"
+#include "tools/qvtool/printable_text.h"
+#include "tools/qvtool/show_check.h"
 #include "tools/qvtool/show_json.h"
 #include "tools/qvtool/show_loading.h"
 
 #include "base/byte_order.h"
 #include "base/file_stream.h"
 #include "imaging/alternative_folder.h"
+#include "imaging/picture_messages.h"
+#include "imaging/raster.h"
 #include "show/settings.h"
 #include "show/stored_show.h"
 
@@ -21,7 +25,7 @@ namespace {
 
 class Report {
 public:
-    explicit Report(std::FILE* out) : out_(out) {}
+    explicit Report(std::vector<ShowCheckLine>& lines) : lines_(lines) {}
     void problem(const char* format, ...) {
         va_list args;
         va_start(args, format);
@@ -39,14 +43,41 @@ public:
 
 private:
     void line(const char* kind, const char* format, va_list args) {
-        std::fprintf(out_, "%s: ", kind);
-        std::vfprintf(out_, format, args);
-        std::fprintf(out_, "\n");
+        char text[1200];
+        std::vsnprintf(text, sizeof text, format, args);
+        lines_.push_back(ShowCheckLine{kind, text});
     }
-    std::FILE* out_;
+    std::vector<ShowCheckLine>& lines_;
 };
 
 bool hasNul(const uint8_t* fileRef) { return std::memchr(fileRef + 6, 0, 256) != nullptr; }
+
+// Opens the picture where the plug-in looks (its own path, then the
+// alternative folder) and reads it whole, as a render does.
+void checkPicture(Report& report, const FileSpec& file, const char* what) {
+    FileSpec folder = {};
+    GetSetting("AltImageFolder", "", folder.path, sizeof folder.path);
+    const std::string name = PrintableText(file.path, sizeof file.path);
+    FileSpec alternative;
+    FileStream stream;
+    if (!stream.Open(file, FileRead) &&
+        !(AlternativePictureSpec(file, folder, alternative) && stream.Open(alternative, FileRead))) {
+        if (FileSpecEmpty(folder))
+            report.problem("%s: %s is missing; a render draws the placeholder", what, name.c_str());
+        else
+            report.problem("%s: %s is missing, also from the alternative folder %s; a render draws the placeholder",
+                           what, name.c_str(), PrintableText(folder.path, sizeof folder.path).c_str());
+        return;
+    }
+    Raster picture;
+    const PictureReadResult code = picture.ReadStream(stream);
+    if (code == PictureRead) return;
+    char message[128];
+    int32_t number;
+    PictureResultMessage(code, message, sizeof message, number);
+    report.problem("%s: %s cannot be read (%s); a render draws the placeholder", what,
+                   PrintableText(stream.Spec().path, sizeof stream.Spec().path).c_str(), message);
+}
 
 void checkFileSpec(Report& report, const uint8_t* fileRef, const char* what, bool mustOpen) {
     if (!hasNul(fileRef)) {
@@ -60,33 +91,20 @@ void checkFileSpec(Report& report, const uint8_t* fileRef, const char* what, boo
         report.problem("%s: no path; a render draws the placeholder", what);
         return;
     }
-    // Where the plug-in looks: the picture's own path, then the alternative folder.
-    FileSpec folder = {};
-    GetSetting("AltImageFolder", "", folder.path, sizeof folder.path);
-    FileSpec alternative;
-    FileStream stream;
-    if (stream.Open(file, FileRead)) return;
-    if (AlternativePictureSpec(file, folder, alternative) && stream.Open(alternative, FileRead)) return;
-    if (FileSpecEmpty(folder))
-        report.problem("%s: %s is missing; a render draws the placeholder", what, file.path);
-    else
-        report.problem("%s: %s is missing, also from the alternative folder %s; a render draws the placeholder",
-                       what, file.path, folder.path);
+    checkPicture(report, file, what);
 }
 
 void checkKey(Report& report, int32_t record, int32_t index, const uint8_t* key, bool reversed,
               int32_t& previousTime) {
-    static const char* const names[12] = {"centreX",  "reserved1", "centreY",  "width",
-                                          "height",   "reserved5", "reserved6", "rotation",
-                                          "easeCode", "reserved9", "amount",    "reserved11"};
-    for (int32_t w = 0; w < 12; ++w) {
-        uint32_t bits = ReadUnsigned(key + 4 * w, 4, reversed);
+    for (const KeyFrameMember& m : KeyFrameMembers) {
+        if (m.kind != KeyFrameMember::Real) continue;
+        uint32_t bits = ReadUnsigned(key + m.offset, 4, reversed);
         float value;
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value))
             report.problem("picture %ld key %ld: %s is not a finite number", static_cast<long>(record),
-                           static_cast<long>(index), names[w]);
-        else if (w == 8 && (value < 0 || value != std::floor(value) || value >= 10000))
+                           static_cast<long>(index), m.name);
+        else if (m.offset == offsetof(KeyFrame, easeCode) && !IsEaseCode(value))
             report.problem("picture %ld key %ld: easeCode %.9g is no ease", static_cast<long>(record),
                            static_cast<long>(index), static_cast<double>(value));
     }
@@ -161,10 +179,9 @@ int32_t checkRecords(Report& report, const std::vector<uint8_t>& bytes, int32_t 
 
 }  // namespace
 
-int CheckShowFile(const char* path, std::FILE* out) {
-    std::vector<uint8_t> bytes;
-    if (!ReadShowBytes(path, bytes)) return 1;
-    Report report(out);
+bool CheckShowBytes(const std::vector<uint8_t>& fileBytes, std::vector<ShowCheckLine>& lines) {
+    std::vector<uint8_t> bytes = fileBytes;
+    Report report(lines);
     int32_t size = static_cast<int32_t>(bytes.size());
     if (size > MaxStoredShowLength)
         report.warning("the file is longer than any stored show; only %ld bytes are read",
@@ -194,7 +211,18 @@ int CheckShowFile(const char* path, std::FILE* out) {
             }
         checkFileSpec(report, &bytes[StoredBackgroundOffset], "background file", false);
         int32_t pictures = checkRecords(report, bytes, length < 0 ? 0 : length, reversed);
-        if (report.problems == 0) std::fprintf(out, "sound, pictures: %ld\n", static_cast<long>(pictures));
+        if (report.problems == 0)
+            lines.push_back(ShowCheckLine{"", "sound, pictures: " + std::to_string(pictures)});
     }
-    return report.problems == 0 ? 0 : 1;
+    return report.problems == 0;
+}
+
+int CheckShowFile(const char* path, std::FILE* out) {
+    std::vector<uint8_t> bytes;
+    if (!ReadShowBytes(path, bytes)) return 1;
+    std::vector<ShowCheckLine> lines;
+    bool sound = CheckShowBytes(bytes, lines);
+    for (const ShowCheckLine& line : lines)
+        std::fprintf(out, "%s%s%s\n", line.kind, *line.kind ? ": " : "", line.text.c_str());
+    return sound ? 0 : 1;
 }

@@ -1,77 +1,32 @@
-// qvtool show: what a show file holds (dump), whether it is sound (check),
-// and every picture's state at a frame (state).
+// qvtool show: what a show file holds (dump), the show a text describes
+// (make), whether a show is sound (check), and every picture's state at a
+// frame (state).
 #include "show/interpolation.h"
 #include "tools/qvtool/commands.h"
-#include "tools/qvtool/json_writer.h"
 #include "tools/qvtool/show_json.h"
 #include "tools/qvtool/show_loading.h"
-
-#include "base/byte_order.h"
-#include "show/stored_show.h"
+#include "tools/qvtool/show_make.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
-
-int DumpShowFile(const char* path, std::FILE* out) {
-    std::vector<uint8_t> bytes;
-    if (!ReadShowBytes(path, bytes)) return 1;
-    std::unique_ptr<Show> show(new Show());
-    if (!ReadShow(path, bytes, *show)) return 1;
-    bool reversed = bytes[0] == 0x12;
-    JsonWriter json(out);
-    json.beginObject();
-    json.text("byteOrder", reversed ? "reversed" : "little-endian");
-    json.number("fileBytes", static_cast<int64_t>(bytes.size()));
-    json.number("length", ReadInt(&bytes[StoredLengthOffset], 4, reversed));
-    json.number("changeStamp", show->changeStamp);
-    json.boolean("videoColours", show->videoColours != 0);
-    json.boolean("featherAlpha", show->featherAlpha != 0);
-    WriteFileSpecJson(json, "backgroundFile", show->backgroundFile);
-    WriteFileSpecJson(json, "soundTrack", show->soundTrack);
-    json.beginArray("pictures");
-    for (int32_t s = 0; s < show->pictureCount; ++s) {
-        json.beginObject();
-        json.number("slot", s);
-        WriteFileSpecJson(json, "file", show->files[s]);
-        json.number("imageWidth", show->pictureImages[s].Width());
-        json.number("imageHeight", show->pictureImages[s].Height());
-        json.number("brush", show->brushes[s]);
-        const char* brush = BrushName(show->brushes[s]);
-        json.text("brushName", brush ? brush : "unknown");
-        json.number("tintColour", show->tintColours[s]);
-        json.number("reservedA", show->reservedA[s]);
-        json.number("reservedB", show->reservedB[s]);
-        json.boolean("locked", show->locks[s] != 0);
-        json.number("keyCount", show->keyCounts[s]);
-        json.beginArray("keys");
-        for (int32_t k = 0; k < show->keyCounts[s]; ++k) WriteKeyFrameJson(json, show->keys[s][k]);
-        json.endArray();
-        json.endObject();
-    }
-    json.endArray();
-    json.endObject();
-    return 0;
-}
 
 int PrintShowState(const char* path, int32_t frame, bool field, std::FILE* out) {
     std::unique_ptr<Show> show(LoadShowForTool(path));
     if (!show) return 1;
-    JsonWriter json(out);
-    json.beginObject();
-    json.number("frame", frame);
-    json.number("field", field ? 1 : 0);
-    json.beginArray("pictures");
+    Json json = Json::object();
+    json["frame"] = frame;
+    json["field"] = field ? 1 : 0;
+    Json pictures = Json::array();
     for (int32_t s = 0; s < show->pictureCount; ++s) {
         KeyFrame state;
         EvaluatePicture(*show, state, s, frame, field ? 1 : 0);
-        WriteKeyFrameJson(json, state);
+        pictures.push_back(KeyFrameJson(state));
     }
-    json.endArray();
-    json.endObject();
+    json["pictures"] = std::move(pictures);
+    WriteJson(out, json);
     return 0;
 }
 
@@ -86,15 +41,40 @@ int state(const char* path, const char* frameText, bool field) {
     return PrintShowState(path, static_cast<int32_t>(frame), field, stdout);
 }
 
+int make(int argc, char** argv) {
+    const char* input = nullptr;
+    const char* output = nullptr;
+    bool verbose = false, force = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--out") {
+            if (i + 1 >= argc) return ReportUsageError("show", "--out needs a file");
+            output = argv[++i];
+        } else if (word == "--verbose") {
+            verbose = true;
+        } else if (word == "--force") {
+            force = true;
+        } else if ((word[0] != '-' || word == "-") && input == nullptr) {
+            input = argv[i];
+        } else {
+            return ReportUsageError("show", "show make takes SHOW.json --out SHOW.qvs [--verbose] [--force], not " + word);
+        }
+    }
+    if (input == nullptr) return ReportUsageError("show", "show make needs the show's text (a file, or - to read it)");
+    if (output == nullptr) return ReportUsageError("show", "show make needs --out SHOW.qvs");
+    return MakeShowFile(input, output, verbose, force, stdout);
+}
+
 }  // namespace
 
 int RunShowCommand(int argc, char** argv) {
-    if (argc == 0) return ReportUsageError("show", "show needs dump, check or state");
+    if (argc == 0) return ReportUsageError("show", "show needs dump, make, check or state");
     std::string what = argv[0];
     if (what == "dump" || what == "check") {
         if (argc != 2) return ReportUsageError("show", "show " + what + " takes one show file");
         return what == "dump" ? DumpShowFile(argv[1], stdout) : CheckShowFile(argv[1], stdout);
     }
+    if (what == "make") return make(argc, argv);
     if (what == "state") {
         bool field = argc == 4 && std::strcmp(argv[3], "--field") == 0;
         if (argc != 3 && !field) return ReportUsageError("show", "show state takes SHOW.qvs FRAME [--field]");
