@@ -11,6 +11,7 @@
 #include "editor/shell/editor_windows.h"
 #include "editor/shell/system_services.h"
 #include "editor/stage/stage_window.h"
+#include "editor/timeline/timeline_window.h"
 #include "show/interpolation.h"
 #include "show/show.h"
 
@@ -25,6 +26,8 @@ int32_t pointY(LPARAM lParam) { return static_cast<int32_t>(HIWORD(lParam)); }
 void keepOwnedWindowsInFront() {
     if (stageWindow && stageWindow->window)
         SetWindowPos(stageWindow->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (timelineWindow && timelineWindow->window)
+        SetWindowPos(timelineWindow->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The zoom strip: four rows of ten pixels from b - 82 to b - 42; a point on

@@ -103,7 +103,6 @@ void storeStageZoom() {
     stageWindow->paint();
 }
 
-
 void showTitleText(const char* path, char* title, int32_t capacity) {
     if (title == nullptr || capacity <= 0) return;
     if (path == nullptr) {

@@ -68,13 +68,12 @@ void drawStatusArea(MainWindow& window, const StatusLayout& layout, float zoom,
 // "." when a path is given.
 void showTitleText(const char* path, char* title, int32_t capacity);
 
-// The move and size messages passed on to the timeline, when there is one.
-void layOutTimeline(UINT message, WPARAM wParam, LPARAM lParam);
-
 // The stage's zoom for the status area's choices: 1.0 while there is no stage.
 float stageZoom();
 // The stage's zoom into the "Scale" setting, and the stage repainted.
 void storeStageZoom();
+// The move and size messages passed on to the timeline, when there is one.
+void layOutTimeline(UINT message, WPARAM wParam, LPARAM lParam);
 
 // The preview of the current frame: the two fields woven, or for an odd
 // frame the whole frame, 640 x 480; moves the current frame on by one
