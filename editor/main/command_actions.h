@@ -19,6 +19,18 @@ bool saveShowAs(MainWindow& window);
 void applyAndClose(MainWindow& window);
 void quitWithoutApplying(MainWindow& window);
 
+// The keyframe clipboard: the selected keyframe of the selected picture.
+void copyKey(MainWindow& window);
+void cutKey(MainWindow& window);
+void pasteKey(MainWindow& window);
+void deleteSelectedKey(MainWindow& window);
+
+// The timeline's scale and rows.
+void enlargeTimeline(MainWindow& window);
+void contractTimeline(MainWindow& window);
+// The status area's rows button: one row, or all rows.
+void switchTimelineRows(MainWindow& window);
+
 // Options, render aspect, view and help.
 void toggleAutoAddKeys(MainWindow& window);
 void toggleMotionPath(MainWindow& window);

@@ -68,10 +68,12 @@ void playFromStart(MainWindow&) {
 }  // namespace
 
 const DirectKey directKeys[] = {
-    {8, KeyDownOrCharacter, deleteKey},
+    // Backspace deletes on its key-down only: one key press, one key; the
+    // character 8 is also Ctrl+H, and 9 Ctrl+I.
+    {8, KeyDownOnly, deleteKey},
     // The full stop's character is also 46: only the Delete key deletes.
     {46, KeyDownOnly, deleteKey},
-    {9, CharacterOnly, nextKeyframe},
+    {9, KeyDownOnly, nextKeyframe},
     {13, KeyDownOnly, keyCurrentFrame},
     {43, KeyDownOrCharacter, nextFrame},
     {45, KeyDownOrCharacter, previousFrame},

@@ -41,10 +41,10 @@ const MainCommand mainCommands[] = {
     {CommandUndo, "Undo/Z", 'z', ShortcutAnyKey, grayed, undoEdit, nullptr},
     {CommandRedo, "Redo/Y", 'y', ShortcutAnyKey, grayed, redoEdit, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
-    {CommandCut, "Cut/X", 'x', ShortcutAnyKey, grayed, nullptr, nullptr},
-    {CommandCopy, "Copy/C", 'c', ShortcutAnyKey, grayed, nullptr, nullptr},
-    {CommandPaste, "Paste/V", 'v', ShortcutAnyKey, grayed, nullptr, nullptr},
-    {CommandDelete, "Delete", 0, 0, grayed, nullptr, nullptr},
+    {CommandCut, "Cut/X", 'x', ShortcutAnyKey, grayed, cutKey, nullptr},
+    {CommandCopy, "Copy/C", 'c', ShortcutAnyKey, grayed, copyKey, nullptr},
+    {CommandPaste, "Paste/V", 'v', ShortcutAnyKey, grayed, pasteKey, nullptr},
+    {CommandDelete, "Delete", 0, 0, grayed, deleteSelectedKey, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
     {CommandChangePicture, "Change Picture", 0, 0, nullptr, changePicture, nullptr},
     {CommandDeletePicture, "Delete Picture", 0, 0, nullptr, deletePicture, nullptr},
@@ -77,8 +77,10 @@ const MainCommand mainCommands[] = {
     {CommandZoomIn, "Stage Zoom In", 0, 0, nullptr, zoomStageIn, nullptr},
     {CommandZoomOut, "Stage Zoom Out", 0, 0, nullptr, zoomStageOut, nullptr},
     {MenuSeparator, "", 0, 0, nullptr, nullptr, nullptr},
-    {CommandEnlargeTimeline, "Enlarge Timeline/>", '>', ShortcutAnyKey, nullptr, nullptr, nullptr},
-    {CommandContractTimeline, "Contract Timeline/<", '<', ShortcutAnyKey, nullptr, nullptr, nullptr},
+    // The key bearing ">" (the full stop, which mapControlKey names '<')
+    // enlarges, as the menu's Ctrl+> says; the comma key, bearing "<", contracts.
+    {CommandEnlargeTimeline, "Enlarge Timeline/>", '<', ShortcutAnyKey, nullptr, enlargeTimeline, nullptr},
+    {CommandContractTimeline, "Contract Timeline/<", '>', ShortcutAnyKey, nullptr, contractTimeline, nullptr},
 
     {MainPopup, "Help", 0, 0, nullptr, nullptr, nullptr},
     {CommandViewHelp, "View Help", 0, 0, nullptr, viewHelp, nullptr},

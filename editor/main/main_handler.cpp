@@ -1,6 +1,7 @@
 // The main window's messages: closing, painting, layout, the status area's
 // buttons and the keys. Menu commands go through the command table.
 #include "editor/main/close_editor.h"
+#include "editor/main/command_actions.h"
 #include "editor/main/direct_keys.h"
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
@@ -10,6 +11,7 @@
 #include "editor/shell/editor_windows.h"
 #include "editor/shell/system_services.h"
 #include "editor/stage/stage_window.h"
+#include "editor/timeline/timeline_window.h"
 #include "show/interpolation.h"
 #include "show/show.h"
 
@@ -24,6 +26,8 @@ int32_t pointY(LPARAM lParam) { return static_cast<int32_t>(HIWORD(lParam)); }
 void keepOwnedWindowsInFront() {
     if (stageWindow && stageWindow->window)
         SetWindowPos(stageWindow->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (timelineWindow && timelineWindow->window)
+        SetWindowPos(timelineWindow->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // The zoom strip: four rows of ten pixels from b - 82 to b - 42; a point on
@@ -50,17 +54,17 @@ void pressButtons(MainWindow& w, int32_t x, int32_t y) {
 void releaseButtons(MainWindow& w, int32_t x, int32_t y) {
     Rect client;
     if (!w.clientRect(client)) return;
-    bool close, previous, next;
+    bool close, previous, next, rows;
     {
         WindowCanvas canvas(w.window);
         close = w.buttons[ButtonOk].hit(x, y, ButtonNormal);
         previous = w.buttons[ButtonPrevious].hit(x, y, ButtonNormal);
-        // The timeline rows button switches the timeline's rows here.
-        w.buttons[ButtonRows].hit(x, y, ButtonNormal);
+        rows = w.buttons[ButtonRows].hit(x, y, ButtonNormal);
         next = w.buttons[ButtonNext].hit(x, y, ButtonNormal);
     }
     if (close) w.handleMessage(WM_CLOSE, 0, 0);
     if (previous) selectPictureBy(w, -1);
+    if (rows) switchTimelineRows(w);
     if (next) selectPictureBy(w, +1);
     chooseZoom(x, y, client.bottom);
 }

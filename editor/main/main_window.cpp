@@ -7,6 +7,7 @@
 #include "editor/shell/menu_bar.h"
 #include "editor/shell/path_parts.h"
 #include "editor/stage/stage_window.h"
+#include "editor/timeline/timeline_window.h"
 #include "show/frame_renderer.h"
 #include "imaging/raster.h"
 #include "resources/resource_ids.h"
@@ -86,7 +87,7 @@ void pictureSelected(int32_t slot) {
 }
 
 // The timeline's window rectangle once the timeline exists.
-bool timelineWindowRect(Rect&) { return false; }
+bool timelineWindowRect(Rect& r) { return timelineWindow && timelineWindow->windowRect(r); }
 
 void composeField(int32_t fieldType, int32_t notTop, Raster& target) {
     if (theShow) ComposeFrame(*theShow, currentFrame, fieldType, notTop, target);
@@ -101,8 +102,6 @@ void storeStageZoom() {
     PutSettingInt("Scale", static_cast<int32_t>(stageWindow->zoom * 100));
     stageWindow->paint();
 }
-
-void layOutTimeline(UINT, WPARAM, LPARAM) {}
 
 void showTitleText(const char* path, char* title, int32_t capacity) {
     if (title == nullptr || capacity <= 0) return;
@@ -158,6 +157,8 @@ MainWindow::MainWindow() {
     // own pointer once its window exists.
     StageWindow* stage = new (std::nothrow) StageWindow(this);
     if (stage && stageWindow != stage) delete stage;
+    TimelineWindow* timeline = new (std::nothrow) TimelineWindow(this);
+    if (timeline && timelineWindow != timeline) delete timeline;
     dialogOwner = this;
 }
 
@@ -165,6 +166,7 @@ MainWindow::~MainWindow() {
     SaveSettings();
     delete stageWindow;
     stageWindow = nullptr;
+    delete timelineWindow;
     dialogOwner = nullptr;
     if (editorLinks.pictureSelected == pictureSelected) editorLinks.pictureSelected = nullptr;
     if (menuBar.window == this) menuBar.detach();

@@ -80,12 +80,6 @@ const char* amountLabel(int32_t brush) {
 
 }  // namespace
 
-int32_t timelineRowsBelowStage() { return 0; }
-
-void resetTimelineDrag() {}
-
-bool timelineFrameAt(HWND, LPARAM, int32_t&) { return false; }
-
 StageWindow::StageWindow(MainWindow* ownerWindow)
     : zoom(static_cast<float>(GetSettingInt("Scale", 100) * 0.01)),
       drag{},
