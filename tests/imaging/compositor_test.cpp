@@ -559,6 +559,41 @@ TEST(PictureBytesRead, HoldsEveryTexelTheRowsRead) {
               0u);
 }
 
+// A large picture shrunk to a dot and turned steps thousands of rows per
+// target pixel: the walk's look-ahead must not overflow where addresses are
+// 32 bits wide (the trapping run of this test catches that).
+TEST(ComposePicture, LargePictureShrunkToADotAndTurned) {
+    struct Case {
+        int32_t pw, ph;
+        float w, h, rotation;
+    };
+    const Case cases[] = {
+        {2000, 1500, 0.01f, 0.01f, 30},  {2000, 1500, 0.001f, 0.002f, -135},
+        {4000, 300, 0.02f, 0.5f, 89.5f}, {300, 4000, 0.5f, 0.002f, 200},
+        {2000, 1500, 0.004f, 3, 45},     {2000, 1500, 3e-6f, 3e-6f, 30},
+        {5000, 600, 1.1f, 40, 60},       {6000, 400, 1.3f, 30, -120},
+        // A wide one a pixel across, which still draws a few pixels.
+        {5000, 600, 1.1f, 40, 0},
+    };
+    std::mt19937 rng(31);
+    int changed = 0;
+    for (const Case& c : cases) {
+        Raster picture(c.pw, c.ph, 32), a(64, 48, 32), b(64, 48, 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i)
+                picture.Row(y)[i] = static_cast<uint8_t>(rng() | 3);
+        fill(a, 100, 100, 100, 0);
+        fill(b, 100, 100, 100, 0);
+        const std::vector<uint8_t> before = bytesOf(a);
+        const KeyFrame s = placed(31.5f, 23.5f, c.w, c.h, c.rotation);
+        EXPECT_TRUE(ComposePicture(picture, a, s, BrushNormal, 0, 0, 64, 48));
+        ComposePictureReference(picture, b, s, BrushNormal, 0, 0, 64, 48);
+        if (bytesOf(a) != before) changed++;
+        EXPECT_EQ(bytesOf(a), bytesOf(b)) << (&c - cases);
+    }
+    EXPECT_GT(changed, 0);
+}
+
 // States a stored show can hold: nothing is drawn where a value cannot be
 // turned into positions, and nothing outside the rasters is touched (the
 // sanitizer build checks the second half).
