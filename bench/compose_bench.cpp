@@ -112,12 +112,12 @@ BENCHMARK(BM_ComposePicture)
     ->UseRealTime();
 
 // The normal brush's one picture in each vector form; range(0) is the form
-// (0 plain, 1 SSE2, 2 AVX, 3 AVX2), skipped where the processor lacks it.
+// (0 plain, 1 SSE2, 2 AVX, 3 AVX2, 4 AVX-512), skipped where the processor lacks it.
 void BM_ComposePictureForm(benchmark::State& state) {
     const SamplingForm form = static_cast<SamplingForm>(state.range(0));
     if (LimitSamplingForm(form) != form) {
         state.SkipWithError("form not available on this processor");
-        LimitSamplingForm(SamplingAvx2);
+        LimitSamplingForm(WidestSamplingForm());
         return;
     }
     Raster picture(200, 150, 32), target(720, 486, 32);
@@ -131,9 +131,9 @@ void BM_ComposePictureForm(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     perPixel(state, covered);
-    LimitSamplingForm(SamplingAvx2);
+    LimitSamplingForm(WidestSamplingForm());
 }
-BENCHMARK(BM_ComposePictureForm)->ArgName("form")->DenseRange(0, 3)->UseRealTime();
+BENCHMARK(BM_ComposePictureForm)->ArgName("form")->DenseRange(0, 4)->UseRealTime();
 
 // A show of `count` pictures of pw x ph, scattered and turned, normal brush.
 std::unique_ptr<Show> scatteredShow(int32_t count, int32_t pw, int32_t ph, int32_t frameWidth,

@@ -14,8 +14,9 @@
 //   LocateTexels<N>(p, at, group)  locates the N positions at[] (N is Group
 //                                  or HalfGroup)
 //   FirstTexel(p, group)           the first pixel's upper-left texel
-//   SampleLocated(p, group, i)     the sample of pixel i of the group
-//   BlendGroup<N>(s, opacity, d)   blends samples s[0..N-1] over d
+//   BlendLocated<N>(p, group, d)   samples the N located pixels and blends
+//                                  them over d (imaging/blend_normal_sampled.h
+//                                  does it a sample at a time)
 //   WalkToPicture(p, rows, n, count, entry, entryX)   takes the walks of
 //                                  rows[0..n-1] to their first pixels inside
 //                                  the picture: entryX[r] steps (count when
@@ -57,13 +58,6 @@ inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128
     _mm_prefetch(reinterpret_cast<const char*>(ahead + p.down), _MM_HINT_T0);
     after = _mm_add_pd(at[N - 1], step);
     return true;
-}
-
-template <int32_t N>
-inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
-    Lanes s[N];
-    for (int32_t i = 0; i < N; ++i) s[i] = SampleLocated(p, group, i);
-    BlendGroup<N>(s, p.opacity, d);
 }
 
 // Draws the N pixels from uv when all of them are clear of the edges; no

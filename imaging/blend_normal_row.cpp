@@ -108,6 +108,7 @@ template <int32_t N>
 inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
     for (int32_t i = 0; i < N; i += 2) BlendPair(s + i, opacity, d + 4 * i);
 }
+#include "imaging/blend_normal_sampled.h"
 #include "imaging/blend_normal_loop.h"
 
 }  // namespace sse2

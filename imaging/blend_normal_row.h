@@ -59,6 +59,9 @@ void BlendNormalRowsAvx(const NormalPicture& p, const NormalRowStart* rows, int3
                         int32_t count);
 void BlendNormalRowsAvx2(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
                          int32_t count);
+// Only where the processor and the system allow AVX-512 (F, BW, VL, DQ).
+void BlendNormalRowsAvx512(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                           int32_t count);
 #endif
 
 #if defined(QV_SSE2_SAMPLING)

@@ -282,6 +282,8 @@ auto EachPixel(Treat treat) {
 NormalRowsFunction NormalRowsFor(SamplingForm form) {
     switch (form) {
 #if defined(QV_AVX_SAMPLING)
+    case SamplingAvx512:
+        return BlendNormalRowsAvx512;
     case SamplingAvx2:
         return BlendNormalRowsAvx2;
     case SamplingAvx:
@@ -298,7 +300,12 @@ NormalRowsFunction NormalRowsFor(SamplingForm form) {
 
 SamplingForm DetectSamplingForm() {
 #if defined(QV_AVX_SAMPLING)
-    if (QvCpuHasAvx()) return __builtin_cpu_supports("avx2") ? SamplingAvx2 : SamplingAvx;
+    if (QvCpuHasAvx()) {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+            return SamplingAvx512;
+        return __builtin_cpu_supports("avx2") ? SamplingAvx2 : SamplingAvx;
+    }
 #endif
 #if defined(QV_SSE2_SAMPLING)
     return SamplingSse2;
