@@ -208,7 +208,13 @@ void ForEachRow(const Placement& p, Raster& target, Row row) {
     double vf = p.vf;
     int32_t yBand, yStop;
     BandFrameRows(p, yBand, yStop);
-    // Frame rows above the band only take their step; none below it is visited.
+    // Frame rows above the band only take their step; none below it is
+    // visited, and a band the picture does not reach takes none.
+    if (yStop <= yBand) {
+        FetchSpan(ahead.begin, ahead.bytes);
+        p.aheadFetched = true;
+        return;
+    }
     for (int32_t y = p.yStart; y < yBand; ++y) vf += p.vstep;
     const size_t rows = yStop > yBand ? static_cast<size_t>(yStop - yBand) : 1;
     const size_t share = (ahead.bytes / rows + CacheLine) & ~(CacheLine - 1);
