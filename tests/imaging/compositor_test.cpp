@@ -1,5 +1,7 @@
 #include "imaging/compositor.h"
 
+#include "imaging/compositor_box_means.h"
+
 #include "host/avx/avx_host.h"
 #include "tests/imaging/compose_reference.h"
 
@@ -421,6 +423,21 @@ TEST(ComposePicture, LimitPlacementsMatchTheReference) {
             }
     }
     EXPECT_GT(changed, 500);
+}
+
+// The blur's means by multiplication: every sum a box can hold (up to 255
+// per pixel of boxes up to 30 x 30), and the ends of the whole range.
+TEST(ExactQuotient, IsTheIntegerQuotient) {
+    for (uint32_t d = 1; d <= 900; ++d) {
+        const ExactQuotient q(d);
+        for (uint32_t n = 0; n <= 255 * d; ++n)
+            if (q.of(n) != n / d) FAIL() << n << " / " << d << " gives " << q.of(n);
+    }
+    const uint32_t top = (1u << 20) - 1;
+    for (uint32_t d : {1u, 2u, 3u, 7u, 901u, 2047u, 2049u, 4095u, ExactQuotient::MaxDivisor}) {
+        const ExactQuotient q(d);
+        for (uint32_t n : {0u, d - 1, d, top - d, top - 1, top}) EXPECT_EQ(q.of(n), n / d) << n << " / " << d;
+    }
 }
 
 // The blur's box sums run down the columns and along the rows: large
