@@ -109,13 +109,17 @@ inline void BlendEight(__m256i samples, int32_t opacity, uint8_t* d) {
 template <int32_t N>
 inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
     static_assert(N == Group, "pixels are sampled eight at a time");
-    const int* const base = reinterpret_cast<const int*>(p.base);
-    const __m256i right = _mm256_add_epi32(group.offset, _mm256_set1_epi32(p.across));
-    const __m256i down = _mm256_set1_epi32(p.down);
-    const __m256i t00 = _mm256_i32gather_epi32(base, group.offset, 1);
-    const __m256i t10 = _mm256_i32gather_epi32(base, right, 1);
-    const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(group.offset, down), 1);
-    const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(right, down), 1);
+    // Plain loads, not gathers: on the processors measured the eight loads
+    // and inserts per corner cost less than one gather.
+    alignas(32) int32_t offset[Group];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), group.offset);
+    const uint8_t* const base = p.base;
+    auto texels = [&](int32_t step) {
+        auto at = [&](int32_t i) { return LoadWord(base + offset[i] + step); };
+        return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+    };
+    const __m256i t00 = texels(0), t10 = texels(p.across);
+    const __m256i t01 = texels(p.down), t11 = texels(p.down + p.across);
     const __m256i b = SampleByte<0>(t00, t10, t01, t11, group.fu, group.fv);
     const __m256i g = SampleByte<1>(t00, t10, t01, t11, group.fu, group.fv);
     const __m256i r = SampleByte<2>(t00, t10, t01, t11, group.fu, group.fv);
