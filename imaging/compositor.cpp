@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -42,6 +43,16 @@ struct Placement {
     mutable bool aheadFetched;    // set by the row walk once it has fetched `ahead`
 };
 
+// The amount as a byte, 0 .. 255; false when it cannot be had.
+bool AmountByte(double amount, int32_t& a) {
+    if (!CheckedTrunc(amount * AmountScale + AmountRound, a)) return false;
+    a = std::min(255, std::max(0, a));
+    return true;
+}
+
+// Pixelate's block side in frame pixels, from the amount byte / 16.
+int32_t PixelateBlock(int32_t a16) { return (3 * a16) / 2; }
+
 bool SplitFieldCode(int32_t code, Placement& p) {
     switch (code) {
     case FieldWholeFrame:
@@ -70,8 +81,7 @@ bool PlacePicture(const Raster& picture, const Raster& target, const KeyFrame& s
         !std::isfinite(R) || !std::isfinite(A) || W == 0 || H == 0)
         return false;
 
-    if (!CheckedTrunc(A * AmountScale + AmountRound, p.a)) return false;
-    p.a = std::min(255, std::max(0, p.a));
+    if (!AmountByte(A, p.a)) return false;
     p.a16 = p.a / 16;
 
     p.pw = picture.Width();
@@ -466,6 +476,20 @@ bool BrushReadsOtherPixels(int32_t brush) {
     return brush >= BrushBlur && brush < BrushDarken;
 }
 
+int32_t BandRowMultiple(const KeyFrame& state, int32_t brush, int32_t fieldCode) {
+    if (!BrushReadsOtherPixels(brush)) return 1;
+    if (brush < BrushPixelate) return 0;
+    // A pixelate block of frame rows yb .. yb + block - 1 (yb a multiple of
+    // block) reads only its own first row; target row yt holds frame rows
+    // yt * tm on. Whatever draws nothing may be cut anywhere.
+    Placement p;
+    int32_t a;
+    if (!SplitFieldCode(fieldCode, p) || !std::isfinite(state.amount) || !AmountByte(state.amount, a))
+        return 1;
+    const int32_t block = PixelateBlock(a / 16);
+    return block == 0 ? 1 : block / std::gcd(block, p.tm);
+}
+
 namespace {
 
 bool Drawable(const Raster& picture, const Raster& target) {
@@ -518,7 +542,7 @@ void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tint
         }
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return;
-        const int32_t block = (3 * p.a16) / 2;
+        const int32_t block = PixelateBlock(p.a16);
         WalkPicture(p, texels, target, EachPixel([=, &target](const Texel& c, uint8_t* d,
                                                               int32_t x, int32_t y, int32_t) {
             const int32_t alpha = c.sample(3);

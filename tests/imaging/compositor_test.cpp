@@ -520,6 +520,50 @@ TEST(ComposePictureRows, BandsTogetherGiveTheWholePicture) {
     EXPECT_FALSE(BrushReadsOtherPixels(7000));
 }
 
+// Pixelate drawn in bands whose edges fall on multiples of BandRowMultiple
+// gives the bytes of one whole call, in every field code and block size;
+// blur says no cut will do, the other brushes any.
+TEST(ComposePictureRows, PixelateBandsOnItsBlocksGiveTheWholePicture) {
+    const int32_t codes[] = {0, 10, 11, 110, 111};
+    std::mt19937 rng(4242);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int changed = 0, cut = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        Raster picture(static_cast<int32_t>(20 + rng() % 60), static_cast<int32_t>(20 + rng() % 60), 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i) picture.Row(y)[i] = static_cast<uint8_t>(rng());
+        const int32_t code = codes[trial % 5];
+        const int32_t dh = code >= 110 ? 60 : 120;
+        Raster whole(160, dh, 32), banded(160, dh, 32);
+        for (int32_t y = 0; y < dh; ++y)
+            for (int32_t i = 0; i < whole.RowBytes(); ++i) whole.Row(y)[i] = static_cast<uint8_t>(rng());
+        whole.CopyPixelsTo(&banded, false);
+        const std::vector<uint8_t> before = bytesOf(whole);
+        const KeyFrame s = placed(uniform(-20, 180), uniform(-20, 140), uniform(20, 220),
+                                  uniform(20, 160), uniform(-180, 180), uniform(10, 100));
+        const int32_t multiple = BandRowMultiple(s, BrushPixelate, code);
+        ASSERT_GE(multiple, 1);
+        ComposePicture(picture, whole, s, BrushPixelate, 0, code, 160, 120);
+        for (int32_t row = 0; row < dh;) {
+            const int32_t end = row + multiple * (1 + static_cast<int32_t>(rng() % 3));
+            ComposePictureRows(picture, banded, s, BrushPixelate, 0, code, 160, 120, row, end);
+            row = end;
+            cut += multiple > 1 && row < dh;
+        }
+        ASSERT_EQ(bytesOf(banded), bytesOf(whole)) << "trial " << trial << " multiple " << multiple;
+        if (bytesOf(whole) != before) changed++;
+    }
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(cut, 100);
+    const KeyFrame s = placed(80, 60, 100, 80, 0, 100);
+    EXPECT_EQ(BandRowMultiple(s, BrushBlur, 0), 0);
+    EXPECT_EQ(BandRowMultiple(s, BrushNormal, 0), 1);
+    EXPECT_EQ(BandRowMultiple(s, BrushTint, 111), 1);
+    EXPECT_EQ(BandRowMultiple(s, BrushPixelate, 0), 22);    // 255 / 16 = 15, 3 * 15 / 2
+    EXPECT_EQ(BandRowMultiple(s, BrushPixelate, 110), 11);  // two frame rows to a target row
+    EXPECT_EQ(BandRowMultiple(placed(80, 60, 100, 80, 0, 5), BrushPixelate, 0), 1);  // no blocks
+}
+
 // The span said to be read holds every texel the rows read: with every
 // other raster row of the picture spoiled, the rows come out the same. It
 // lies inside the picture, and fetching it while drawing changes nothing.
