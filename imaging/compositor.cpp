@@ -523,11 +523,11 @@ void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tint
         const NormalRowsFunction blendRows = Choice().normalRows;
         const int32_t xStart = p.xStart, count = p.xStop - p.xStart;
         if (count <= 0) return;
-        NormalRowStart batch[NormalRowBatch];
+        NormalRowStart batch[NormalRowsTogether];
         int32_t rows = 0;
         ForEachRow(p, target, [&](double u, double v, uint8_t* row, int32_t, int32_t) {
             batch[rows++] = {u, v, row + 4 * xStart};
-            if (rows < NormalRowBatch) return;
+            if (rows < NormalRowsTogether) return;
             blendRows(np, batch, rows, count);
             rows = 0;
         });
