@@ -50,10 +50,24 @@ public:
         : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
           width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom),
           first_(std::min(std::max(xStart - radius, 0), width_)),
-          end_(std::max(first_, std::min(xEnd, width_))) {}
+          end_(std::max(first_, std::min(xEnd, width_))), right_(std::min(xEnd, width_)) {}
 
     // m holds the pixel's own bytes and keeps them when the box is empty.
     void mean(int32_t x, int32_t y, int32_t yt, int32_t m[3]) {
+        // Inside the row, after its left-hand neighbour: the box moves one
+        // column right, whole, and keeps its area.
+        if (x == nextX_ && y == frameRow_ && x - 1 - r_ >= 0 && x + r_ <= right_) {
+            const int32_t* in = columns_ + 4 * (x + r_ - 1 - first_);
+            const int32_t* out = columns_ + 4 * (x - 1 - r_ - first_);
+            for (int k = 0; k < 3; ++k) {
+                row_[k] += in[k] - out[k];
+                m[k] = static_cast<int32_t>(quotient_.of(static_cast<uint32_t>(row_[k])));
+            }
+            hx0_ = x - r_;
+            hx1_ = x + r_;
+            nextX_ = x + 1;
+            return;
+        }
         if (y != frameRow_) startRow(y, yt);
         if (y1_ <= y0_) return;
         const int32_t x0 = std::min(std::max(x - r_, 0), width_);
@@ -133,6 +147,7 @@ private:
     const int32_t stride_;
     const int32_t r_, width_, height_, xEnd_, boxBottom_;
     const int32_t first_, end_;  // the columns summed
+    const int32_t right_;        // the boxes end at most here
     int32_t frameRow_ = -1, yt_ = 0, y0_ = 0, y1_ = 0;
     int32_t wy0_ = 0, wy1_ = 0;  // the rows the column sums hold
     int32_t nextX_ = -1, hx0_ = 0, hx1_ = 0;
