@@ -1,5 +1,6 @@
 // Speed of the compositor and the frame renderer, in nanoseconds per
 // covered target pixel and milliseconds per frame.
+#include "bench/plain_kernel.h"
 #include "imaging/band_workers.h"
 #include "imaging/compositor.h"
 #include "imaging/sampling_isa.h"
@@ -10,11 +11,29 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
+
+const char* const FormNames[] = {"plain", "sse2", "avx", "avx2", "avx512"};
+
+// The drawing form: QV_SAMPLING_FORM (plain, sse2, avx, avx2, avx512) limits
+// it as in the tests, the widest the processor allows when unset. Both are
+// stated with the run's context, as is whether the processor has AVX-512.
+const bool formChosen = [] {
+    const SamplingForm widest = WidestSamplingForm();
+    const char* wanted = std::getenv("QV_SAMPLING_FORM");
+    if (wanted && *wanted)
+        for (int32_t i = 0; i <= SamplingAvx512; ++i)
+            if (std::strcmp(wanted, FormNames[i]) == 0) LimitSamplingForm(static_cast<SamplingForm>(i));
+    benchmark::AddCustomContext("widest_form", FormNames[widest]);
+    benchmark::AddCustomContext("form", FormNames[CurrentSamplingForm()]);
+    return true;
+}();
 
 void fillNoise(Raster& r, uint32_t seed, bool opaque) {
     std::mt19937 rng(seed);
@@ -112,12 +131,12 @@ BENCHMARK(BM_ComposePicture)
     ->UseRealTime();
 
 // The normal brush's one picture in each vector form; range(0) is the form
-// (0 plain, 1 SSE2, 2 AVX, 3 AVX2), skipped where the processor lacks it.
+// (0 plain, 1 SSE2, 2 AVX, 3 AVX2, 4 AVX-512), skipped where the processor lacks it.
 void BM_ComposePictureForm(benchmark::State& state) {
     const SamplingForm form = static_cast<SamplingForm>(state.range(0));
     if (LimitSamplingForm(form) != form) {
         state.SkipWithError("form not available on this processor");
-        LimitSamplingForm(SamplingAvx2);
+        LimitSamplingForm(WidestSamplingForm());
         return;
     }
     Raster picture(200, 150, 32), target(720, 486, 32);
@@ -131,9 +150,9 @@ void BM_ComposePictureForm(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     perPixel(state, covered);
-    LimitSamplingForm(SamplingAvx2);
+    LimitSamplingForm(WidestSamplingForm());
 }
-BENCHMARK(BM_ComposePictureForm)->ArgName("form")->DenseRange(0, 3)->UseRealTime();
+BENCHMARK(BM_ComposePictureForm)->ArgName("form")->DenseRange(0, 4)->UseRealTime();
 
 // A show of `count` pictures of pw x ph, scattered and turned, normal brush.
 std::unique_ptr<Show> scatteredShow(int32_t count, int32_t pw, int32_t ph, int32_t frameWidth,
@@ -158,11 +177,12 @@ std::unique_ptr<Show> scatteredShow(int32_t count, int32_t pw, int32_t ph, int32
     return show;
 }
 
-// Frames of `show` into a w x h target, shared by range(0) threads; frames
-// 0 .. frames - 1 in turn.
-void composeFrames(benchmark::State& state, Show& show, int32_t w, int32_t h, int32_t frames) {
+// Frames of `show` into a w x h target, shared by `threads` threads (by
+// default range(0)); frames 0 .. frames - 1 in turn.
+void composeFrames(benchmark::State& state, Show& show, int32_t w, int32_t h, int32_t frames,
+                   int32_t threads = 0) {
     fetchHostFrame = nullptr;
-    if (!StartBandWorkers(static_cast<int32_t>(state.range(0)))) {
+    if (!StartBandWorkers(threads > 0 ? threads : static_cast<int32_t>(state.range(0)))) {
         state.SkipWithError("threads could not be started");
         return;
     }
@@ -190,6 +210,32 @@ void BM_ComposeFrameHD(benchmark::State& state) {
     composeFrames(state, *show, 1920, 1080, 1);
 }
 BENCHMARK(BM_ComposeFrameHD)->ArgName("threads")->Arg(1)->Arg(4)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same HD pictures through ComposePicture alone, one thread: what the
+// frame renderer's own work adds is the difference.
+void BM_ComposePicturesHD(benchmark::State& state) {
+    auto show = scatteredShow(10, 480, 270, 1920, 1080);
+    Raster target(1920, 1080, 32);
+    KeyFrame states[10];
+    for (int32_t slot = 0; slot < 10; ++slot) EvaluatePicture(*show, states[slot], slot, 0, 0);
+    const int32_t sw = show->stageRaster.Width(), sh = show->stageRaster.Height();
+    for (auto _ : state) {
+        for (int32_t slot = 9; slot >= 0; --slot)
+            ComposePicture(show->pictureImages[slot], target, states[slot], BrushNormal, 0,
+                           FieldWholeFrame, sw, sh);
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    perFrame(state);
+}
+BENCHMARK(BM_ComposePicturesHD)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ComposeFrame4K(benchmark::State& state) {
+    auto show = scatteredShow(10, 960, 540, 3840, 2160);
+    composeFrames(state, *show, 3840, 2160, 1);
+}
+BENCHMARK(BM_ComposeFrame4K)->ArgName("threads")->Arg(1)->Arg(4)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The peers' animation: 30 pictures of 200 x 150 at 80 % opacity over a
@@ -238,11 +284,51 @@ void BM_PeersAnimation(benchmark::State& state) {
     auto show = peersAnimation();
     static const double drawn = drawnPerFrame(*show);
     composeFrames(state, *show, 720, 486, AnimationFrames);
-    state.counters["ns_per_px"] =
-        benchmark::Counter(drawn * static_cast<double>(state.iterations()) * 1e-9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_px"] = nanosecondsPer(state, static_cast<int64_t>(drawn));
 }
 BENCHMARK(BM_PeersAnimation)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The peers' animation on one thread in each vector form; range(0) is the
+// form, skipped where the processor lacks it.
+void BM_PeersAnimationForm(benchmark::State& state) {
+    const SamplingForm form = static_cast<SamplingForm>(state.range(0));
+    const SamplingForm before = CurrentSamplingForm();
+    if (LimitSamplingForm(form) != form) {
+        state.SkipWithError("form not available on this processor");
+        LimitSamplingForm(before);
+        return;
+    }
+    auto show = peersAnimation();
+    static const double drawn = drawnPerFrame(*show);
+    composeFrames(state, *show, 720, 486, AnimationFrames, 1);
+    state.counters["ns_per_px"] = nanosecondsPer(state, static_cast<int64_t>(drawn));
+    LimitSamplingForm(before);
+}
+BENCHMARK(BM_PeersAnimationForm)->ArgName("form")->DenseRange(1, 4)
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The plain kernel's frames of the same animation, one thread: the
+// reference the other figures of the run are set beside.
+void BM_PlainKernel(benchmark::State& state) {
+    auto show = peersAnimation();
+    Raster target(720, 486, 32);
+    fillNoise(target, 3, true);
+    std::vector<KeyFrame> states(static_cast<size_t>(AnimationFrames) * 30);
+    for (int32_t frame = 0; frame < AnimationFrames; ++frame)
+        for (int32_t slot = 0; slot < 30; ++slot)
+            EvaluatePicture(*show, states[static_cast<size_t>(frame) * 30 + slot], slot, frame, 0);
+    int32_t frame = 0;
+    for (auto _ : state) {
+        for (int32_t slot = 29; slot >= 0; --slot)
+            DrawPlainKernel(show->pictureImages[slot], target,
+                            states[static_cast<size_t>(frame) * 30 + slot]);
+        frame = (frame + 1) % AnimationFrames;
+        benchmark::DoNotOptimize(target.Pixels());
+        benchmark::ClobberMemory();
+    }
+    perFrame(state);
+}
+BENCHMARK(BM_PlainKernel)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <thread>
 #include <vector>
@@ -20,11 +21,31 @@ struct Pool {
     int32_t bands = 0;
     uint32_t generation = 0;
     bool stopping = false;
+    // The generation once the job is set, read without the mutex by workers
+    // that have not gone to sleep yet.
+    std::atomic<uint32_t> published{0};
     // The job's generation in the high half, the next band in the low one: a
     // worker late for a job it never started cannot take a band of another.
     std::atomic<uint64_t> ticket{0};
     std::atomic<int32_t> completed{0};
 };
+
+// Waking a sleeping thread takes tens of microseconds or more (far more in
+// a virtual machine), a good part of a frame's work for each of several
+// threads. A worker that finished its bands watches for the next job for a
+// while, and the caller watches for the last bands to finish, before
+// sleeping: frames come one after another while a show renders.
+const auto WatchFor = std::chrono::microseconds(300);
+
+template <typename Ready>
+bool Watch(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + WatchFor;
+    for (int32_t spin = 0;; ++spin) {
+        if (ready()) return true;
+        if (spin % 64 == 63 && std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+}
 
 // Created at start-up and deleted at shut-down, not a static object: its
 // threads must be joined before anything destroys it.
@@ -50,6 +71,11 @@ void WorkerMain(Pool* p) {
     uint32_t seen = 0;
     std::unique_lock<QvLock> lock(p->mutex);
     for (;;) {
+        if (p->generation == seen && !p->stopping) {
+            lock.unlock();
+            Watch([&] { return p->published.load() != seen; });
+            lock.lock();
+        }
         p->wake.wait(lock, [&] { return p->stopping || p->generation != seen; });
         if (p->stopping) return;
         seen = p->generation;
@@ -113,9 +139,11 @@ void RunBands(BandJob job, void* context, int32_t bands) {
         generation = ++p.generation;
         p.completed.store(0);
         p.ticket.store(static_cast<uint64_t>(generation) << 32);
+        p.published.store(generation);
     }
     p.wake.notify_all();
     TakeBands(p, generation, job, context, bands);
+    if (Watch([&] { return p.completed.load() == bands; })) return;
     std::unique_lock<QvLock> lock(p.mutex);
     p.finished.wait(lock, [&] { return p.completed.load() == bands; });
 }

@@ -14,8 +14,9 @@
 //   LocateTexels<N>(p, at, group)  locates the N positions at[] (N is Group
 //                                  or HalfGroup)
 //   FirstTexel(p, group)           the first pixel's upper-left texel
-//   SampleLocated(p, group, i)     the sample of pixel i of the group
-//   BlendGroup<N>(s, opacity, d)   blends samples s[0..N-1] over d
+//   BlendLocated<N>(p, group, d)   samples the N located pixels and blends
+//                                  them over d (imaging/blend_normal_sampled.h
+//                                  does it a sample at a time)
 //   WalkToPicture(p, rows, n, count, entry, entryX)   takes the walks of
 //                                  rows[0..n-1] to their first pixels inside
 //                                  the picture: entryX[r] steps (count when
@@ -59,13 +60,6 @@ inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128
     return true;
 }
 
-template <int32_t N>
-inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
-    Lanes s[N];
-    for (int32_t i = 0; i < N; ++i) s[i] = SampleLocated(p, group, i);
-    BlendGroup<N>(s, p.opacity, d);
-}
-
 // Draws the N pixels from uv when all of them are clear of the edges; no
 // group at all when N is 0.
 template <int32_t N>
@@ -81,23 +75,29 @@ inline bool DrawHalfGroup(const NormalPicture& p, __m128d& uv, __m128d step, __m
 }
 
 // The run of pixels inside the picture from pixel x on, which lies inside
-// (uv) or ends the walk: groups of pixels all clear of the edges go the
-// short way, a group located while the one before is sampled; near the
-// edges a half group is tried, and the others go one at a time.
-inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, int32_t count) {
+// (uv) or ends the walk, up to pixel `end`: groups of pixels all clear of
+// the edges go the short way, a group located while the one before is
+// sampled; near the edges a half group is tried, and the others go one at
+// a time. False when the run ended before `end`; otherwise `at`, `from` and
+// `target` are left at pixel `end`.
+inline bool DrawRun(const NormalPicture& p, __m128d& at, int32_t& from, uint8_t*& target,
+                    int32_t end) {
     const __m128d step = _mm_set_pd(p.dv, p.du), high = _mm_set_pd(p.vMax, p.uMax);
     const __m128d clearLow = _mm_set_pd(p.vClear, 0), clearHigh = _mm_set_pd(p.vMax, p.uClear);
     const __m128d height = _mm_set1_pd(p.ph);
+    __m128d uv = at;
+    int32_t x = from;
+    uint8_t* d = target;
     // Two groups in turn: one is sampled while the next is located.
     Located groups[2];
-    while (x < count) {
+    while (x < end) {
         Located* current = &groups[0];
         Located* next = &groups[1];
-        if (x + Group <= count &&
+        if (x + Group <= end &&
             LocateGroup<Group>(p, uv, step, clearLow, clearHigh, false, *current, uv)) {
             for (;;) {
                 x += Group;
-                const bool more = x + Group <= count &&
+                const bool more = x + Group <= end &&
                                   LocateGroup<Group>(p, uv, step, clearLow, clearHigh, true, *next, uv);
                 BlendLocated<Group>(p, *current, d);
                 d += 4 * Group;
@@ -108,30 +108,42 @@ inline void DrawRun(const NormalPicture& p, __m128d uv, int32_t x, uint8_t* d, i
             }
             continue;
         }
-        if (x + HalfGroup <= count &&
+        if (x + HalfGroup <= end &&
             DrawHalfGroup<HalfGroup>(p, uv, step, clearLow, clearHigh, *current, d)) {
             x += HalfGroup;
             d += 4 * HalfGroup;
             continue;
         }
-        if (Inside(uv, high) != 3) break;
+        if (Inside(uv, high) != 3) return false;
         BlendOne(SampleNearEdge(p, uv, height), p.opacity, d);
         uv = _mm_add_pd(uv, step);
         ++x;
         d += 4;
     }
+    at = uv;
+    from = x;
+    target = d;
+    return true;
 }
 
-// The rows of a batch: every walk is first taken to its first pixel inside
-// the picture (WalkToPicture), then its run is drawn. The picture is copied
-// so that stores to the target cannot alias its fields.
+// The rows: every walk is first taken to its first pixel inside the
+// picture (WalkToPicture, a batch of rows at a time), then the runs are
+// drawn a chunk of columns at a time across all the rows: a turned picture
+// is read along slanted lines, and within a chunk the picture rows read
+// stay few, in the cache and in the address translations. The picture is
+// copied so that stores to the target cannot alias its fields.
 inline void BlendRows(const NormalPicture& picture, const NormalRowStart* rows, int32_t n,
                       int32_t count) {
     const NormalPicture p = picture;
-    __m128d entry[NormalRowBatch];
-    int32_t entryX[NormalRowBatch];
-    WalkToPicture(p, rows, n, count, entry, entryX);
-    for (int32_t r = 0; r < n; ++r)
-        if (entryX[r] < count)
-            DrawRun(p, entry[r], entryX[r], rows[r].d + 4 * entryX[r], count);
+    __m128d at[NormalRowsTogether];
+    int32_t x[NormalRowsTogether];
+    uint8_t* d[NormalRowsTogether];
+    for (int32_t r = 0; r < n; r += NormalRowBatch)
+        WalkToPicture(p, rows + r, std::min(NormalRowBatch, n - r), count, at + r, x + r);
+    for (int32_t r = 0; r < n; ++r) d[r] = rows[r].d + 4 * x[r];
+    for (int32_t end = std::min(count, NormalChunkColumns);; end = std::min(count, end + NormalChunkColumns)) {
+        for (int32_t r = 0; r < n; ++r)
+            if (x[r] < end && !DrawRun(p, at[r], x[r], d[r], end)) x[r] = count;
+        if (end == count) break;
+    }
 }

@@ -1,5 +1,6 @@
 #include "imaging/blend_normal_row.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,8 +18,11 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
     p.lastColumn = pw - 1;
     p.dui = dui;
     p.dvi = dvi;
-    p.across = 4 * dui;
-    p.down = -dvi * stride;
+    // Only samples clear of the edges use the full distances, and only a
+    // picture wider than dui and taller than dvi has any: limited to the
+    // picture, the byte distances fit even where it is shrunk to a dot.
+    p.across = 4 * std::min(dui, pw);
+    p.down = -std::min(dvi, ph) * stride;
     p.du = du;
     p.dv = dv;
     p.uMax = pw - dui;
@@ -29,9 +33,14 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
     p.uClear = std::nextafter(p.uMax, -std::numeric_limits<double>::infinity());
     p.vClear = dvi < ph ? 1.0 : std::numeric_limits<double>::infinity();
     p.opacity = opacity;
+    // Formed in doubles: a large picture shrunk to a dot steps whole
+    // rasters per pixel, beyond any address offset, and fetching that far
+    // ahead is pointless.
     const double pixelsAhead = 32;
-    p.ahead = 4 * static_cast<intptr_t>(pixelsAhead * du) -
-              static_cast<intptr_t>(pixelsAhead * dv) * stride;
+    const double ahead =
+        4 * std::trunc(pixelsAhead * du) - std::trunc(pixelsAhead * dv) * static_cast<double>(stride);
+    const double rasterBytes = static_cast<double>(ph) * std::fabs(static_cast<double>(stride));
+    p.ahead = std::fabs(ahead) <= rasterBytes ? static_cast<intptr_t>(ahead) : 0;
 }
 
 namespace {
@@ -99,6 +108,7 @@ template <int32_t N>
 inline void BlendGroup(const Lanes* s, int32_t opacity, uint8_t* d) {
     for (int32_t i = 0; i < N; i += 2) BlendPair(s + i, opacity, d + 4 * i);
 }
+#include "imaging/blend_normal_sampled.h"
 #include "imaging/blend_normal_loop.h"
 
 }  // namespace sse2

@@ -6,6 +6,7 @@
 
 #include "imaging/bilinear_sample.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -32,9 +33,11 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
                           int32_t opacity);
 
 // Rows are drawn a few at a time: each row's walk up to the picture is a
-// chain of dependent additions, and the chains of several rows run side by
-// side.
+// chain of dependent additions, and the chains of a batch of rows run side
+// by side. Several batches are drawn together, a chunk of columns at a time.
 const int32_t NormalRowBatch = 4;
+const int32_t NormalRowsTogether = 16 * NormalRowBatch;
+const int32_t NormalChunkColumns = 64;
 
 // One row of a batch: its walk starts at (u, v) at target pixel d.
 struct NormalRowStart {
@@ -42,7 +45,7 @@ struct NormalRowStart {
     uint8_t* d;
 };
 
-// Draws rows[0 .. n - 1] (n from 1 to NormalRowBatch): each walk takes
+// Draws rows[0 .. n - 1] (n from 1 to NormalRowsTogether): each walk takes
 // `count` steps, and the pixels drawn are the first run inside the picture.
 typedef void (*NormalRowsFunction)(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
                                    int32_t count);
@@ -59,6 +62,9 @@ void BlendNormalRowsAvx(const NormalPicture& p, const NormalRowStart* rows, int3
                         int32_t count);
 void BlendNormalRowsAvx2(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
                          int32_t count);
+// Only where the processor and the system allow AVX-512 (F, BW, VL, DQ).
+void BlendNormalRowsAvx512(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                           int32_t count);
 #endif
 
 #if defined(QV_SSE2_SAMPLING)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -42,6 +43,16 @@ struct Placement {
     mutable bool aheadFetched;    // set by the row walk once it has fetched `ahead`
 };
 
+// The amount as a byte, 0 .. 255; false when it cannot be had.
+bool AmountByte(double amount, int32_t& a) {
+    if (!CheckedTrunc(amount * AmountScale + AmountRound, a)) return false;
+    a = std::min(255, std::max(0, a));
+    return true;
+}
+
+// Pixelate's block side in frame pixels, from the amount byte / 16.
+int32_t PixelateBlock(int32_t a16) { return (3 * a16) / 2; }
+
 bool SplitFieldCode(int32_t code, Placement& p) {
     switch (code) {
     case FieldWholeFrame:
@@ -70,8 +81,7 @@ bool PlacePicture(const Raster& picture, const Raster& target, const KeyFrame& s
         !std::isfinite(R) || !std::isfinite(A) || W == 0 || H == 0)
         return false;
 
-    if (!CheckedTrunc(A * AmountScale + AmountRound, p.a)) return false;
-    p.a = std::min(255, std::max(0, p.a));
+    if (!AmountByte(A, p.a)) return false;
     p.a16 = p.a / 16;
 
     p.pw = picture.Width();
@@ -208,7 +218,13 @@ void ForEachRow(const Placement& p, Raster& target, Row row) {
     double vf = p.vf;
     int32_t yBand, yStop;
     BandFrameRows(p, yBand, yStop);
-    // Frame rows above the band only take their step; none below it is visited.
+    // Frame rows above the band only take their step; none below it is
+    // visited, and a band the picture does not reach takes none.
+    if (yStop <= yBand) {
+        FetchSpan(ahead.begin, ahead.bytes);
+        p.aheadFetched = true;
+        return;
+    }
     for (int32_t y = p.yStart; y < yBand; ++y) vf += p.vstep;
     const size_t rows = yStop > yBand ? static_cast<size_t>(yStop - yBand) : 1;
     const size_t share = (ahead.bytes / rows + CacheLine) & ~(CacheLine - 1);
@@ -282,6 +298,8 @@ auto EachPixel(Treat treat) {
 NormalRowsFunction NormalRowsFor(SamplingForm form) {
     switch (form) {
 #if defined(QV_AVX_SAMPLING)
+    case SamplingAvx512:
+        return BlendNormalRowsAvx512;
     case SamplingAvx2:
         return BlendNormalRowsAvx2;
     case SamplingAvx:
@@ -298,7 +316,12 @@ NormalRowsFunction NormalRowsFor(SamplingForm form) {
 
 SamplingForm DetectSamplingForm() {
 #if defined(QV_AVX_SAMPLING)
-    if (QvCpuHasAvx()) return __builtin_cpu_supports("avx2") ? SamplingAvx2 : SamplingAvx;
+    if (QvCpuHasAvx()) {
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+            return SamplingAvx512;
+        return __builtin_cpu_supports("avx2") ? SamplingAvx2 : SamplingAvx;
+    }
 #endif
 #if defined(QV_SSE2_SAMPLING)
     return SamplingSse2;
@@ -453,6 +476,20 @@ bool BrushReadsOtherPixels(int32_t brush) {
     return brush >= BrushBlur && brush < BrushDarken;
 }
 
+int32_t BandRowMultiple(const KeyFrame& state, int32_t brush, int32_t fieldCode) {
+    if (!BrushReadsOtherPixels(brush)) return 1;
+    if (brush < BrushPixelate) return 0;
+    // A pixelate block of frame rows yb .. yb + block - 1 (yb a multiple of
+    // block) reads only its own first row; target row yt holds frame rows
+    // yt * tm on. Whatever draws nothing may be cut anywhere.
+    Placement p;
+    int32_t a;
+    if (!SplitFieldCode(fieldCode, p) || !std::isfinite(state.amount) || !AmountByte(state.amount, a))
+        return 1;
+    const int32_t block = PixelateBlock(a / 16);
+    return block == 0 ? 1 : block / std::gcd(block, p.tm);
+}
+
 namespace {
 
 bool Drawable(const Raster& picture, const Raster& target) {
@@ -486,11 +523,11 @@ void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tint
         const NormalRowsFunction blendRows = Choice().normalRows;
         const int32_t xStart = p.xStart, count = p.xStop - p.xStart;
         if (count <= 0) return;
-        NormalRowStart batch[NormalRowBatch];
+        NormalRowStart batch[NormalRowsTogether];
         int32_t rows = 0;
         ForEachRow(p, target, [&](double u, double v, uint8_t* row, int32_t, int32_t) {
             batch[rows++] = {u, v, row + 4 * xStart};
-            if (rows < NormalRowBatch) return;
+            if (rows < NormalRowsTogether) return;
             blendRows(np, batch, rows, count);
             rows = 0;
         });
@@ -505,7 +542,7 @@ void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tint
         }
     } else if (brush < BrushDarken) {
         if (p.a16 == 0) return;
-        const int32_t block = (3 * p.a16) / 2;
+        const int32_t block = PixelateBlock(p.a16);
         WalkPicture(p, texels, target, EachPixel([=, &target](const Texel& c, uint8_t* d,
                                                               int32_t x, int32_t y, int32_t) {
             const int32_t alpha = c.sample(3);

@@ -34,8 +34,8 @@ struct FetchAhead {
 };
 
 // The same, drawing only target rows firstRow .. endRow - 1 counted from the
-// top: drawn in bands that together cover the target, a brush that reads no
-// pixel but its own gives the same bytes as one ComposePicture. The bytes of
+// top: drawn in bands that together cover the target, cut as
+// BandRowMultiple allows, it gives the same bytes as one ComposePicture. The bytes of
 // `ahead` are fetched a share per row drawn (all of them when none is).
 bool ComposePictureRows(const Raster& picture, Raster& target, const KeyFrame& state,
                         int32_t brush, int32_t tintColour, int32_t fieldCode, int32_t stageWidth,
@@ -53,8 +53,15 @@ FetchAhead PictureBytesRead(const Raster& picture, const Raster& target, const K
 void FetchNow(const FetchAhead& ahead);
 
 // Blur and pixelate read target pixels other than the one they treat, as
-// the same call changes them: they cannot be drawn in bands.
+// the same call changes them.
 bool BrushReadsOtherPixels(int32_t brush);
+
+// What the rows of bands must be a multiple of (band edges at multiples of
+// it from row 0) for ComposePictureRows over the bands to give the bytes of
+// one ComposePicture: 1 for a brush that reads no pixel but its own,
+// pixelate's blocks in target rows (each block reads only its own rows),
+// 0 for blur, which no cut leaves alone.
+int32_t BandRowMultiple(const KeyFrame& state, int32_t brush, int32_t fieldCode);
 
 // Mean of bytes 0, 1 and 2 over columns x0..x1-1 and rows y0..y1-1 counted
 // from the top of a 32-bit raster. x0 and y0 are clamped into the raster;

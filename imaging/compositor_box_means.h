@@ -9,6 +9,26 @@
 #include <algorithm>
 #include <cstdint>
 
+// trunc(n / d) by one multiplication, for 0 <= n < 2^20 and 1 <= d <=
+// MaxDivisor: with 2^l >= d and m = ceil(2^(20 + l) / d), n * m / 2^(20 + l)
+// exceeds n / d by less than 1 / d, which never reaches the next integer.
+class ExactQuotient {
+public:
+    static const uint32_t MaxDivisor = 4096;
+
+    explicit ExactQuotient(uint32_t d = 1) {
+        shift_ = 20;
+        while ((1u << (shift_ - 20)) < d) ++shift_;
+        multiplier_ = ((uint64_t(1) << shift_) + d - 1) / d;
+    }
+
+    uint32_t of(uint32_t n) const { return static_cast<uint32_t>((n * multiplier_) >> shift_); }
+
+private:
+    uint64_t multiplier_;
+    uint32_t shift_;
+};
+
 // The box of pixel x in target row yt covers columns x - r .. min(x + r,
 // xEnd) - 1 and rows yt - r .. min(yt + r, boxBottom) - 1, clamped into the
 // target. The box is read from the target as it is being changed: rows
@@ -30,10 +50,24 @@ public:
         : top_(target.Row(target.Height() - 1)), stride_(target.RowBytes()), r_(radius),
           width_(target.Width()), height_(target.Height()), xEnd_(xEnd), boxBottom_(boxBottom),
           first_(std::min(std::max(xStart - radius, 0), width_)),
-          end_(std::max(first_, std::min(xEnd, width_))) {}
+          end_(std::max(first_, std::min(xEnd, width_))), right_(std::min(xEnd, width_)) {}
 
     // m holds the pixel's own bytes and keeps them when the box is empty.
     void mean(int32_t x, int32_t y, int32_t yt, int32_t m[3]) {
+        // Inside the row, after its left-hand neighbour: the box moves one
+        // column right, whole, and keeps its area.
+        if (x == nextX_ && y == frameRow_ && x - 1 - r_ >= 0 && x + r_ <= right_) {
+            const int32_t* in = columns_ + 4 * (x + r_ - 1 - first_);
+            const int32_t* out = columns_ + 4 * (x - 1 - r_ - first_);
+            for (int k = 0; k < 3; ++k) {
+                row_[k] += in[k] - out[k];
+                m[k] = static_cast<int32_t>(quotient_.of(static_cast<uint32_t>(row_[k])));
+            }
+            hx0_ = x - r_;
+            hx1_ = x + r_;
+            nextX_ = x + 1;
+            return;
+        }
         if (y != frameRow_) startRow(y, yt);
         if (y1_ <= y0_) return;
         const int32_t x0 = std::min(std::max(x - r_, 0), width_);
@@ -49,10 +83,14 @@ public:
         for (; hx1_ < x1; ++hx1_) addColumn(hx1_, 1);
         for (; hx0_ < x0; ++hx0_) addColumn(hx0_, -1);
         nextX_ = x + 1;
-        const double area = static_cast<double>((x1 - x0) * (y1_ - y0_));
-        // A quotient of integers this small, correctly rounded, truncates to
-        // the integer quotient.
-        for (int k = 0; k < 3; ++k) m[k] = static_cast<int32_t>(row_[k] / area);
+        // A box is at most 30 x 30 pixels (the radius is the amount byte /
+        // 16), so its sums stay below 2^20.
+        const int32_t area = (x1 - x0) * (y1_ - y0_);
+        if (area != area_) {
+            area_ = area;
+            quotient_ = ExactQuotient(static_cast<uint32_t>(area));
+        }
+        for (int k = 0; k < 3; ++k) m[k] = static_cast<int32_t>(quotient_.of(static_cast<uint32_t>(row_[k])));
     }
 
     // The treated pixel x of the current row went from `before` to `after`.
@@ -109,9 +147,12 @@ private:
     const int32_t stride_;
     const int32_t r_, width_, height_, xEnd_, boxBottom_;
     const int32_t first_, end_;  // the columns summed
+    const int32_t right_;        // the boxes end at most here
     int32_t frameRow_ = -1, yt_ = 0, y0_ = 0, y1_ = 0;
     int32_t wy0_ = 0, wy1_ = 0;  // the rows the column sums hold
     int32_t nextX_ = -1, hx0_ = 0, hx1_ = 0;
     int32_t row_[3] = {0, 0, 0};
+    int32_t area_ = 1;
+    ExactQuotient quotient_;
     int32_t columns_[4 * MaxColumns];  // blue, green, red and alpha per column
 };

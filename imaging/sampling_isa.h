@@ -1,6 +1,6 @@
 // Which vector forms the compositor's sampling is built with. SSE2 pairs of
 // doubles wherever the target has them (both builds do); on top of that AVX
-// and AVX2 forms, chosen at run time, with GCC on x86. QV_PLAIN_SAMPLING
+// AVX2 and AVX-512 forms, chosen at run time, with GCC on x86. QV_PLAIN_SAMPLING
 // turns all of them off, QV_NO_AVX_SAMPLING the AVX ones.
 #pragma once
 
@@ -20,6 +20,7 @@ enum SamplingForm : int32_t {
     SamplingSse2 = 1,
     SamplingAvx = 2,
     SamplingAvx2 = 3,
+    SamplingAvx512 = 4,
 };
 
 // The widest form this build and this processor allow.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <thread>
 
 HostFrameFetch fetchHostFrame = nullptr;
@@ -117,29 +118,38 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
     const int32_t height = target.Height();
     const int32_t bands = BandCount(target);
     const int32_t bandRows = (height + bands - 1) / bands;
-    // Runs of pictures whose brushes read only their own pixels are drawn in
-    // bands, the first run's bands laying their own rows of a plain copy of
-    // the background; a blur or pixelate picture is drawn whole, after every
-    // picture below it and before every one above. One thread draws them all
-    // as one.
+    // Runs of pictures that can be cut into bands (every brush but blur;
+    // pixelate's bands a multiple of its blocks) are drawn in bands, the
+    // first run's bands laying their own rows of a plain copy of the
+    // background; a blur picture is drawn whole, after every picture below
+    // it and before every one above. One thread draws them all as one.
     int32_t slot = count - 1;
     while (slot >= 0) {
         banded.firstSlot = slot;
-        const bool whole = threads == 1 || BrushReadsOtherPixels(show.brushes[slot]);
-        if (threads == 1)
+        // The run's band rows are a multiple of this; 0: drawn whole.
+        int32_t multiple = 0;
+        if (threads == 1) {
             slot = -1;
-        else if (whole)
+        } else if (BandRowMultiple(states[slot], show.brushes[slot], fieldCode) == 0) {
             --slot;
-        else
-            while (slot >= 0 && !BrushReadsOtherPixels(show.brushes[slot])) --slot;
+        } else {
+            multiple = 1;
+            for (; slot >= 0; --slot) {
+                const int32_t m = BandRowMultiple(states[slot], show.brushes[slot], fieldCode);
+                if (m == 0) break;
+                // Their least common multiple; from the target's height on, one band.
+                multiple = std::min(height, multiple / std::gcd(multiple, m) * m);
+            }
+        }
+        const bool whole = multiple == 0;
         banded.endSlot = slot;
-        banded.bandRows = whole ? height : bandRows;
+        banded.bandRows = whole ? height : (bandRows + multiple - 1) / multiple * multiple;
         if (background && !whole && PlainCopy(*background, target))
             banded.background = background;
         else if (background)
             LayBackground(*background, target);
         background = nullptr;
-        RunBands(DrawBand, &banded, whole ? 1 : bands);
+        RunBands(DrawBand, &banded, whole ? 1 : (height + banded.bandRows - 1) / banded.bandRows);
         banded.background = nullptr;
     }
     if (background) LayBackground(*background, target);

@@ -26,8 +26,8 @@ extern HostFrameFetch fetchHostFrame;
 // FieldTypeBoth, which always evaluates). notTopField is 1 when the field
 // being rendered is not the top field. Field types other than 1, 2 and 3
 // draw a whole frame. Always true. While frame workers run, the background
-// copy and runs of pictures whose brushes read no other pixel are shared
-// among them in bands of rows, with the same bytes; the calling thread
+// copy and runs of pictures other than blur ones are shared among them in
+// bands of rows (pixelate's a multiple of its blocks), with the same bytes; the calling thread
 // returns the finished frame.
 bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                   Raster& target);

@@ -1,5 +1,5 @@
 // Runs a test program's drawing in the form named by the environment:
-// QV_SAMPLING_FORM is plain, sse2, avx or avx2 (the widest the processor
+// QV_SAMPLING_FORM is plain, sse2, avx, avx2 or avx512 (the widest the processor
 // allows when unset; a form the processor lacks is reported and the widest
 // it has is used instead), QV_BAND_THREADS the threads a frame is shared by
 // (1 when unset).
@@ -25,9 +25,9 @@ public:
         }
         const char* name = std::getenv("QV_SAMPLING_FORM");
         if (!name || !*name) return;
-        const char* names[] = {"plain", "sse2", "avx", "avx2"};
+        const char* names[] = {"plain", "sse2", "avx", "avx2", "avx512"};
         int32_t wanted = -1;
-        for (int32_t i = 0; i < 4; ++i)
+        for (int32_t i = 0; i < 5; ++i)
             if (std::strcmp(name, names[i]) == 0) wanted = i;
         ASSERT_GE(wanted, 0) << "unknown sampling form " << name;
         const SamplingForm chosen = LimitSamplingForm(static_cast<SamplingForm>(wanted));

@@ -1,5 +1,7 @@
 #include "imaging/compositor.h"
 
+#include "imaging/compositor_box_means.h"
+
 #include "host/avx/avx_host.h"
 #include "tests/imaging/compose_reference.h"
 
@@ -423,6 +425,21 @@ TEST(ComposePicture, LimitPlacementsMatchTheReference) {
     EXPECT_GT(changed, 500);
 }
 
+// The blur's means by multiplication: every sum a box can hold (up to 255
+// per pixel of boxes up to 30 x 30), and the ends of the whole range.
+TEST(ExactQuotient, IsTheIntegerQuotient) {
+    for (uint32_t d = 1; d <= 900; ++d) {
+        const ExactQuotient q(d);
+        for (uint32_t n = 0; n <= 255 * d; ++n)
+            if (q.of(n) != n / d) FAIL() << n << " / " << d << " gives " << q.of(n);
+    }
+    const uint32_t top = (1u << 20) - 1;
+    for (uint32_t d : {1u, 2u, 3u, 7u, 901u, 2047u, 2049u, 4095u, ExactQuotient::MaxDivisor}) {
+        const ExactQuotient q(d);
+        for (uint32_t n : {0u, d - 1, d, top - d, top - 1, top}) EXPECT_EQ(q.of(n), n / d) << n << " / " << d;
+    }
+}
+
 // The blur's box sums run down the columns and along the rows: large
 // radii, fields, partly transparent pictures, and targets wider than the
 // running sums hold (those take the column-by-column means).
@@ -503,6 +520,50 @@ TEST(ComposePictureRows, BandsTogetherGiveTheWholePicture) {
     EXPECT_FALSE(BrushReadsOtherPixels(7000));
 }
 
+// Pixelate drawn in bands whose edges fall on multiples of BandRowMultiple
+// gives the bytes of one whole call, in every field code and block size;
+// blur says no cut will do, the other brushes any.
+TEST(ComposePictureRows, PixelateBandsOnItsBlocksGiveTheWholePicture) {
+    const int32_t codes[] = {0, 10, 11, 110, 111};
+    std::mt19937 rng(4242);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int changed = 0, cut = 0;
+    for (int trial = 0; trial < 150; ++trial) {
+        Raster picture(static_cast<int32_t>(20 + rng() % 60), static_cast<int32_t>(20 + rng() % 60), 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i) picture.Row(y)[i] = static_cast<uint8_t>(rng());
+        const int32_t code = codes[trial % 5];
+        const int32_t dh = code >= 110 ? 60 : 120;
+        Raster whole(160, dh, 32), banded(160, dh, 32);
+        for (int32_t y = 0; y < dh; ++y)
+            for (int32_t i = 0; i < whole.RowBytes(); ++i) whole.Row(y)[i] = static_cast<uint8_t>(rng());
+        whole.CopyPixelsTo(&banded, false);
+        const std::vector<uint8_t> before = bytesOf(whole);
+        const KeyFrame s = placed(uniform(-20, 180), uniform(-20, 140), uniform(20, 220),
+                                  uniform(20, 160), uniform(-180, 180), uniform(10, 100));
+        const int32_t multiple = BandRowMultiple(s, BrushPixelate, code);
+        ASSERT_GE(multiple, 1);
+        ComposePicture(picture, whole, s, BrushPixelate, 0, code, 160, 120);
+        for (int32_t row = 0; row < dh;) {
+            const int32_t end = row + multiple * (1 + static_cast<int32_t>(rng() % 3));
+            ComposePictureRows(picture, banded, s, BrushPixelate, 0, code, 160, 120, row, end);
+            row = end;
+            cut += multiple > 1 && row < dh;
+        }
+        ASSERT_EQ(bytesOf(banded), bytesOf(whole)) << "trial " << trial << " multiple " << multiple;
+        if (bytesOf(whole) != before) changed++;
+    }
+    EXPECT_GT(changed, 100);
+    EXPECT_GT(cut, 100);
+    const KeyFrame s = placed(80, 60, 100, 80, 0, 100);
+    EXPECT_EQ(BandRowMultiple(s, BrushBlur, 0), 0);
+    EXPECT_EQ(BandRowMultiple(s, BrushNormal, 0), 1);
+    EXPECT_EQ(BandRowMultiple(s, BrushTint, 111), 1);
+    EXPECT_EQ(BandRowMultiple(s, BrushPixelate, 0), 22);    // 255 / 16 = 15, 3 * 15 / 2
+    EXPECT_EQ(BandRowMultiple(s, BrushPixelate, 110), 11);  // two frame rows to a target row
+    EXPECT_EQ(BandRowMultiple(placed(80, 60, 100, 80, 0, 5), BrushPixelate, 0), 1);  // no blocks
+}
+
 // The span said to be read holds every texel the rows read: with every
 // other raster row of the picture spoiled, the rows come out the same. It
 // lies inside the picture, and fetching it while drawing changes nothing.
@@ -557,6 +618,41 @@ TEST(PictureBytesRead, HoldsEveryTexelTheRowsRead) {
     EXPECT_EQ(PictureBytesRead(picture, target, placed(80, 60, 40, 40), 7000, 0, 160, 120, 0, 120)
                   .bytes,
               0u);
+}
+
+// A large picture shrunk to a dot and turned steps thousands of rows per
+// target pixel: the walk's look-ahead must not overflow where addresses are
+// 32 bits wide (the trapping run of this test catches that).
+TEST(ComposePicture, LargePictureShrunkToADotAndTurned) {
+    struct Case {
+        int32_t pw, ph;
+        float w, h, rotation;
+    };
+    const Case cases[] = {
+        {2000, 1500, 0.01f, 0.01f, 30},  {2000, 1500, 0.001f, 0.002f, -135},
+        {4000, 300, 0.02f, 0.5f, 89.5f}, {300, 4000, 0.5f, 0.002f, 200},
+        {2000, 1500, 0.004f, 3, 45},     {2000, 1500, 3e-6f, 3e-6f, 30},
+        {5000, 600, 1.1f, 40, 60},       {6000, 400, 1.3f, 30, -120},
+        // A wide one a pixel across, which still draws a few pixels.
+        {5000, 600, 1.1f, 40, 0},
+    };
+    std::mt19937 rng(31);
+    int changed = 0;
+    for (const Case& c : cases) {
+        Raster picture(c.pw, c.ph, 32), a(64, 48, 32), b(64, 48, 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t i = 0; i < picture.RowBytes(); ++i)
+                picture.Row(y)[i] = static_cast<uint8_t>(rng() | 3);
+        fill(a, 100, 100, 100, 0);
+        fill(b, 100, 100, 100, 0);
+        const std::vector<uint8_t> before = bytesOf(a);
+        const KeyFrame s = placed(31.5f, 23.5f, c.w, c.h, c.rotation);
+        EXPECT_TRUE(ComposePicture(picture, a, s, BrushNormal, 0, 0, 64, 48));
+        ComposePictureReference(picture, b, s, BrushNormal, 0, 0, 64, 48);
+        if (bytesOf(a) != before) changed++;
+        EXPECT_EQ(bytesOf(a), bytesOf(b)) << (&c - cases);
+    }
+    EXPECT_GT(changed, 0);
 }
 
 // States a stored show can hold: nothing is drawn where a value cannot be

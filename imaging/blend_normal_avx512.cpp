@@ -1,0 +1,150 @@
+// The normal brush's rows with 512-bit registers: eight pixels located,
+// sampled and blended together. Their positions, fractions and texel
+// offsets stay in registers a lane per pixel, each byte of the four texels
+// is taken out for all eight pixels at once, and each step of the sampling
+// is the same IEEE double operation as in the other forms, a lane per
+// pixel. As in imaging/blend_normal_avx.cpp, only the code between the
+// target pragmas uses the instruction set, all of it with internal linkage,
+// and nothing here may be reached unless the processor and the system
+// allow it.
+#include "imaging/blend_normal_row.h"
+
+#if defined(QV_AVX_SAMPLING)
+// GCC 12's AVX-512 intrinsics start some results from undefined registers,
+// which its own uninitialised-use warning then reports.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include <cstring>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq")
+#endif
+namespace {
+namespace avx512 {
+
+typedef __m128i Lanes;
+const int32_t Group = 8;
+// Near the edges pixels go one at a time.
+const int32_t HalfGroup = 0;
+
+#include "imaging/blend_normal_avx_sample.h"
+#include "imaging/blend_normal_walk256.h"
+#include "imaging/blend_normal_lanes.h"
+
+// Eight pixels' upper-left texels, as byte offsets from the picture's base,
+// and their fractions, pixel i in lane i.
+struct Located {
+    __m256i offset;
+    __m512d fu, fv;
+};
+
+template <int32_t N>
+inline void LocateTexels(const NormalPicture& p, const __m128d* at, Located& group) {
+    static_assert(N == Group, "pixels are located eight at a time");
+    const __m512d a0 = _mm512_insertf64x4(
+        _mm512_castpd256_pd512(_mm256_set_m128d(at[1], at[0])), _mm256_set_m128d(at[3], at[2]), 1);
+    const __m512d a1 = _mm512_insertf64x4(
+        _mm512_castpd256_pd512(_mm256_set_m128d(at[5], at[4])), _mm256_set_m128d(at[7], at[6]), 1);
+    const __m512d u = _mm512_permutex2var_pd(a0, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), a1);
+    const __m512d v = _mm512_permutex2var_pd(a0, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), a1);
+    const __m256i iu = _mm512_cvttpd_epi32(u), iv = _mm512_cvttpd_epi32(v);
+    const __m256i rowBelow = _mm512_cvttpd_epi32(_mm512_sub_pd(_mm512_set1_pd(p.ph), v));
+    // Rows and columns are at most MaxRasterSide: the offsets fit.
+    group.offset = _mm256_add_epi32(_mm256_mullo_epi32(rowBelow, _mm256_set1_epi32(p.stride)),
+                                    _mm256_slli_epi32(iu, 2));
+    group.fu = _mm512_sub_pd(u, _mm512_cvtepi32_pd(iu));
+    group.fv = _mm512_sub_pd(v, _mm512_cvtepi32_pd(iv));
+}
+
+inline const uint8_t* FirstTexel(const NormalPicture& p, const Located& group) {
+    return p.base + _mm256_cvtsi256_si32(group.offset);
+}
+
+// Byte k of eight texels, one per 32-bit lane.
+template <int32_t K>
+inline __m256i ByteOf(__m256i texels) {
+    const __m256i shifted = K == 0 ? texels : _mm256_srli_epi32(texels, 8 * K);
+    return K == 3 ? shifted : _mm256_and_si256(shifted, _mm256_set1_epi32(255));
+}
+
+// Byte k of the eight samples, as SampleBilinearByte computes it: the
+// differences are small integers, exact in either order of subtracting and
+// converting.
+template <int32_t K>
+inline __m256i SampleByte(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m512d fu,
+                          __m512d fv) {
+    const __m256i b00 = ByteOf<K>(t00), b01 = ByteOf<K>(t01);
+    const __m512d d0 = _mm512_cvtepi32_pd(_mm256_sub_epi32(ByteOf<K>(t10), b00));
+    const __m512d d1 = _mm512_cvtepi32_pd(_mm256_sub_epi32(ByteOf<K>(t11), b01));
+    const __m512d top = _mm512_add_pd(_mm512_cvtepi32_pd(b00), _mm512_mul_pd(d0, fu));
+    const __m512d bottom = _mm512_add_pd(_mm512_cvtepi32_pd(b01), _mm512_mul_pd(d1, fu));
+    // Each result lies between its byte corners, so it is already 0..255.
+    return _mm512_cvttpd_epi32(_mm512_add_pd(top, _mm512_mul_pd(_mm512_sub_pd(bottom, top), fv)));
+}
+
+// Eight samples over eight target pixels in 32 16-bit lanes, as BlendLanes
+// does with eight lanes.
+inline void BlendEight(__m256i samples, int32_t opacity, uint8_t* d) {
+    const __m512i s16 = _mm512_cvtepu8_epi16(samples);
+    const __m512i d16 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)));
+    const __m512i d255 = _mm512_sub_epi16(_mm512_slli_epi16(d16, 8), d16);
+    const __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s16, 0xFF), 0xFF);
+    const __m512i w = _mm512_srli_epi16(
+        _mm512_mullo_epi16(alpha, _mm512_set1_epi16(static_cast<int16_t>(opacity))), 8);
+    const __m512i mixed = _mm512_srli_epi16(
+        _mm512_add_epi16(d255, _mm512_mullo_epi16(_mm512_sub_epi16(s16, d16), w)), 8);
+    const __m256i out = _mm256_or_si256(_mm512_cvtepi16_epi8(mixed),
+                                        _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+}
+
+template <int32_t N>
+inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
+    static_assert(N == Group, "pixels are sampled eight at a time");
+    // Plain loads, not gathers: on the processors measured the eight loads
+    // and inserts per corner cost less than one gather.
+    alignas(32) int32_t offset[Group];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), group.offset);
+    const uint8_t* const base = p.base;
+    auto texels = [&](int32_t step) {
+        auto at = [&](int32_t i) { return LoadWord(base + offset[i] + step); };
+        return _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+    };
+    const __m256i t00 = texels(0), t10 = texels(p.across);
+    const __m256i t01 = texels(p.down), t11 = texels(p.down + p.across);
+    const __m256i b = SampleByte<0>(t00, t10, t01, t11, group.fu, group.fv);
+    const __m256i g = SampleByte<1>(t00, t10, t01, t11, group.fu, group.fv);
+    const __m256i r = SampleByte<2>(t00, t10, t01, t11, group.fu, group.fv);
+    const __m256i a = SampleByte<3>(t00, t10, t01, t11, group.fu, group.fv);
+    const __m256i samples = _mm256_or_si256(
+        _mm256_or_si256(b, _mm256_slli_epi32(g, 8)),
+        _mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(a, 24)));
+    BlendEight(samples, p.opacity, d);
+}
+
+#include "imaging/blend_normal_loop.h"
+
+}  // namespace avx512
+}  // namespace
+
+void BlendNormalRowsAvx512(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                           int32_t count) {
+    avx512::BlendRows(p, rows, n, count);
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
