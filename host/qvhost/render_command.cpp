@@ -221,8 +221,11 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
                  int32_t total, int32_t last, int32_t& rendered) {
     int32_t count = last - options.first + 1;
     bool progress = false;
-    FramePipeline pipeline(source, sink, options.first, last, [&](int32_t number) {
+    // Raw input that starts later in the clip counts from there.
+    const int32_t offset = options.firstNumber;
+    FramePipeline pipeline(source, sink, options.first - offset, last - offset, [&](int32_t number) {
         if (options.quiet) return;
+        number += offset;
         std::fprintf(stderr, "\rqvhost: frame %ld, %ld of %ld", static_cast<long>(number),
                      static_cast<long>(number - options.first + 1), static_cast<long>(count));
         progress = true;
@@ -234,10 +237,10 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
             pipeline.Discard(job);
             break;
         }
-        if (!renderFrame(effect, options, job->number, total, job->input, job->output)) {
+        if (!renderFrame(effect, options, job->number + offset, total, job->input, job->output)) {
             pipeline.Discard(job);
             renderFailed = !stopRequested;
-            failedFrame = job->number;
+            failedFrame = job->number + offset;
             break;
         }
         if (!pipeline.Composed(job)) break;
@@ -251,7 +254,7 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
     if (!pipeline.ReadError().empty() && !stopRequested) return fail(options.inputName, pipeline.ReadError());
     // An output without frames is no video: a clip that gives none fails.
     if (!stopRequested && rendered == 0) return fail(options.inputName, "the clip gave no frames");
-    if (!stopRequested && rendered < count)
+    if (!stopRequested && rendered < count && !options.driven)
         warn(options.inputName + ": the clip ended after frame " + std::to_string(options.first + rendered - 1) +
              ", before the " + std::to_string(total) + " frames it claimed");
     return 0;
@@ -274,7 +277,7 @@ int RunRender(const RenderOptions& options) {
         return fail(options.inputName, "the clip has frames 0-" + std::to_string(total - 1) + ", no frame " +
                                            std::to_string(options.first));
     int32_t last = options.last < 0 || options.last >= total ? total - 1 : options.last;
-    if (options.rangeGiven && options.last >= total)
+    if (options.rangeGiven && options.last >= total && !options.driven)
         warn("the clip ends at frame " + std::to_string(total - 1) + ": rendering frames " +
              std::to_string(options.first) + "-" + std::to_string(last));
 
@@ -286,9 +289,10 @@ int RunRender(const RenderOptions& options) {
     // Both fields in one call: FieldSwap 0 gives the bottom field the first moment.
     if (options.fields == FieldsInterlacedTop) settings.Override("FieldSwap", 1);
     if (options.fields == FieldsInterlacedBottom) settings.Override("FieldSwap", 0);
-    warnAboutAspect(options, source->Width(), source->Height(), settings.GetInt("AspectMode", 7500));
+    if (!options.driven)
+        warnAboutAspect(options, source->Width(), source->Height(), settings.GetInt("AspectMode", 7500));
 
-    std::vector<std::string> missing = MissingPictures(show);
+    std::vector<std::string> missing = options.driven ? std::vector<std::string>() : MissingPictures(show);
     if (!missing.empty()) {
         std::string what = std::to_string(missing.size()) + (missing.size() == 1 ? " picture" : " pictures") +
                            " not found, drawn as placeholders: " + joined(missing);
@@ -306,6 +310,12 @@ int RunRender(const RenderOptions& options) {
     int result = 0;
     {
         if (!settings.Apply(error)) return fail("qvhost", error);
+        // The plug-in saves its settings as it shuts down, overrides and all:
+        // they are put back after the effect is gone, on every way out.
+        struct RestoreLast {
+            PluginSettings& settings;
+            ~RestoreLast() { settings.Restore(); }
+        } restoreLast{settings};
         HostedEffect effect;
         bool started = effect.Start(options.plugin);
         settings.Restore();

@@ -127,6 +127,8 @@ bool ClipReader::Open(const RenderOptions& options, std::string& error) {
     // Up to the range's first frame: then every fact of the clip is known.
     while (!rangeStarted_) {
         int got = folder ? readFolderFrame(error) : readContainer(error);
+        if (got < 0 && !folder && lastPts_ == AV_NOPTS_VALUE && error.compare(0, name_.size() + 2, name_ + ": ") == 0)
+            error = name_ + ": ffmpeg cannot read it as video: " + error.substr(name_.size() + 2);
         if (got < 0) return false;
         if (got == 0) break;
     }
@@ -224,6 +226,7 @@ int ClipReader::readFolderFrame(std::string& error) {
         if (error.empty()) error = path + ": " + AvErrorText(AVERROR(ENOMEM));
         return -1;
     }
+    decodedCount_.fetch_add(1);
     bgra->pts = static_cast<int64_t>(nextFile_);
     bgra->pkt_duration = 1;
     nextNumber_ = static_cast<int64_t>(nextFile_);
@@ -521,6 +524,7 @@ int ClipReader::decode(AVPacket* packet, std::string& error) {
             error = name_ + ": " + AvFailure(ret);
             return -1;
         }
+        decodedCount_.fetch_add(1);
         if (!graph_ || decoded_->width != graph_->width || decoded_->height != graph_->height ||
             decoded_->format != graph_->format) {
             if (graph_ && (ret = takeFiltered(error)) < 0) return -1;

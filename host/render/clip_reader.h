@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     // clip's facts are known; false with a one-line `error`.
     bool Open(const RenderOptions& options, std::string& error);
     const ClipInfo& Info() const { return info_; }
+    // Frames decoded so far, those before the range included: what seeking saves.
+    const std::atomic<int64_t>* Decoded() const { return &decodedCount_; }
     // 1 with an item, 0 at the end of the range, -1 with `error`.
     int Next(ClipItem& item, std::string& error);
 
@@ -103,6 +106,7 @@ private:
     int64_t rangeEnd_ = 0;                // the last frame's end, in the frames' time base
     int64_t lastPts_ = AV_NOPTS_VALUE;
     bool videoDone_ = false, inputEnded_ = false, readPast_ = false;
+    std::atomic<int64_t> decodedCount_{0};
     std::deque<ClipItem> out_;
     std::deque<ClipItem> early_;  // packets read before the first frame of the range
 };

@@ -119,7 +119,8 @@ int render(RenderOptions& o) {
     int64_t count = -1;
     if (clip.total > 0) count = (o.last >= 0 && o.last < clip.total ? o.last + 1 : clip.total) - o.first;
     ProgressReport progress;
-    if (!progress.Start(!o.quiet, o.progress, o.first, count, error)) return fail(error);
+    if (!progress.Start(!o.quiet, o.progress, count, error)) return fail(error);
+    progress.CountDecodedBy(reader.Decoded());
 
     JobOutcome outcome = RunRenderJob(reader, core.get(), plugin.get(), writer, progress);
     int hostStatus = plugin ? plugin->Finish() : 0;
@@ -159,6 +160,9 @@ int render(RenderOptions& o) {
         place.Discard();
         return fail(o.inputName + ": the clip gave no frames");
     }
+    if (o.framesGiven && o.last > outcome.last && !(clip.totalExact && o.last >= clip.total))
+        warn("the clip ends at frame " + std::to_string(outcome.last) + ": rendered frames " +
+             range(outcome.first, outcome.last));
     if (clip.totalExact && o.last < 0 && outcome.last + 1 < clip.total && o.end.empty() && o.duration.empty())
         warn(o.inputName + ": the clip ended after frame " + std::to_string(outcome.last) + ", before the " +
              std::to_string(clip.total) + " frames it claimed");

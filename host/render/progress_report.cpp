@@ -27,11 +27,9 @@ ProgressReport::~ProgressReport() {
     if (progress_ && ownProgress_) std::fclose(progress_);
 }
 
-bool ProgressReport::Start(bool stats, const std::string& target, int64_t firstNumber, int64_t count,
-                           std::string& error) {
+bool ProgressReport::Start(bool stats, const std::string& target, int64_t count, std::string& error) {
     stats_ = stats;
     terminal_ = isatty(2) != 0;
-    first_ = firstNumber;
     count_ = count;
     start_ = lastStats_ = lastProgress_ = Clock::now();
     if (target.empty()) return true;
@@ -98,8 +96,10 @@ void ProgressReport::report(int64_t frames, int64_t number, double seconds, bool
         int64_t us = static_cast<int64_t>(seconds * 1e6);
         std::fprintf(progress_,
                      "frame=%" PRId64 "\nfps=%.2f\nout_time_us=%" PRId64 "\nout_time_ms=%" PRId64
-                     "\nout_time=%s\nspeed=%.3gx\nprogress=%s\n",
-                     frames, fps, us, us, clockText(seconds).c_str(), speed, last ? "end" : "continue");
+                     "\nout_time=%s\nspeed=%.3gx\n",
+                     frames, fps, us, us, clockText(seconds).c_str(), speed);
+        if (decoded_) std::fprintf(progress_, "frames_decoded=%" PRId64 "\n", decoded_->load());
+        std::fprintf(progress_, "progress=%s\n", last ? "end" : "continue");
         std::fflush(progress_);
     }
 }

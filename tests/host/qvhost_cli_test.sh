@@ -79,12 +79,12 @@ expect_refusal "no -y" "exists (-y replaces it)" "$plugin" --show small.qvs "${p
 expect_refusal "missing --output" "render needs --output" "$plugin" --show small.qvs --input "$work/tff.mp4"
 expect_refusal "missing plug-in" "no such plug-in" "$work/none.avx" --show small.qvs "${p[@]}" -y
 cd "$work"  # the show's pictures are named relative to its folder
-expect_refusal "missing pictures, --strict" "3 pictures not found" "$plugin" --show "$shows/small.qvs" \
+expect_refusal "missing pictures, --strict" "3 problems (qvtool show check): picture 0 file" "$plugin" --show "$shows/small.qvs" \
   "${p[@]}" -y --strict
 cd "$shows"
 expect_refusal "no such clip" "none.mp4: no such clip" "$plugin" --show small.qvs --input "$work/none.mp4" \
   --output "$work/precious.mp4" -y
-leftovers=$(find "$work" -name '.*qvhost*' | wc -l)
+leftovers=$(find "$work" -name '.*qvrender*' | wc -l)
 check "no temporary left behind" "$([ "$leftovers" = 0 ] && echo yes || echo no)"
 render --input "$work/square.mkv" --output "$work/precious.mp4" -y --quiet 2>"$work/err.txt"
 [ "$(md5sum <"$work/precious.mp4")" != "$before" ] && [ "$(probe "$work/precious.mp4" v:0 width)" = 160 ] &&
@@ -179,7 +179,7 @@ cp "$work/numbered/frame1.bmp" "$work/frames/keep.bmp"
 settings="$build/wineprefix/drive_c/users/Public/Quorvantile.ini"
 settings_before=$(md5sum <"$settings" 2>/dev/null)
 render --input "$work/odd.mkv" --output "$work/warn.mkv" --frames 1-9 --quiet 2>"$work/err.txt"
-grep -q "warning: the clip ends at frame 2: rendering frames 1-2" "$work/err.txt" &&
+grep -q "warning: the clip ends at frame 2: render.* frames 1-2" "$work/err.txt" &&
   grep -q "warning: the clip is 16:9 and the stage 4:3" "$work/err.txt" && check "warnings" yes ||
   check "warnings" no "($(cat "$work/err.txt"))"
 render --input "$work/odd.mkv" --output "$work/wide.mkv" --frames 1-2 --aspect 16:9 --quiet 2>"$work/err.txt"
