@@ -18,15 +18,18 @@ bool passWarnings = false;
 void keepLog(void* context, int level, const char* format, va_list args) {
     if (level > AV_LOG_WARNING) return;
     char line[1024];
-    int prefix = 1;
-    av_log_format_line2(context, level, format, args, line, sizeof line, &prefix);
+    int prefix = 0;
+    av_log_format_line2(nullptr, level, format, args, line, sizeof line, &prefix);
+    // "libx264: reason", without the address ffmpeg's own prefix carries.
+    const AVClass* kind = context ? *static_cast<const AVClass* const*>(context) : nullptr;
+    std::string text = kind && kind->item_name ? std::string(kind->item_name(context)) + ": " + line : line;
     std::lock_guard<std::mutex> hold(logLock);
     if (level <= AV_LOG_ERROR) {
-        lastMessage = line;
+        lastMessage = text;
         while (!lastMessage.empty() && (lastMessage.back() == '\n' || lastMessage.back() == '\r'))
             lastMessage.pop_back();
     }
-    if (passWarnings) std::fputs(line, stderr);
+    if (passWarnings) std::fputs(text.c_str(), stderr);
 }
 
 }  // namespace

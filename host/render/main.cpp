@@ -124,11 +124,13 @@ int render(RenderOptions& o) {
 
     JobOutcome outcome = RunRenderJob(reader, core.get(), plugin.get(), writer, progress);
     int hostStatus = plugin ? plugin->Finish() : 0;
-    if (outcome.aborted) {
+    auto stoppedAtOnce = [&] {
         place.Discard();
-        std::fprintf(stderr, "\nqvrender: stopped at once: nothing kept\n");
+        std::fprintf(stderr, "qvrender: stopped at once: nothing kept\n");
         return 130;
-    }
+    };
+    if (outcome.aborted) return stoppedAtOnce();
+
     if (!outcome.error.empty() || (hostStatus != 0 && !outcome.stopped)) {
         progress.End(outcome.frames, outcome.last, writer.WrittenSeconds());
         place.Discard();
@@ -137,6 +139,7 @@ int render(RenderOptions& o) {
     }
     bool finished = writer.Finish(error);
     progress.End(outcome.frames, outcome.last, writer.WrittenSeconds());
+    if (AbortRequested()) return stoppedAtOnce();
     if (!finished) {
         place.Discard();
         return fail(error);
@@ -173,6 +176,8 @@ int render(RenderOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a Ctrl+C from the very start is a stop, never lost.
+    InstallStopSignals();
     RenderOptions options;
     std::string error;
     if (!ParseRenderOptions(argc - 1, argv + 1, options, error)) {
@@ -184,6 +189,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     CaptureLibraryLog(false);
-    InstallStopSignals();
     return render(options);
 }

@@ -1,5 +1,7 @@
 #include "host/render/stop_signal.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -7,7 +9,15 @@ namespace {
 
 std::atomic<int> stops(0);
 
-void onStop(int) { stops.fetch_add(1); }
+const char kStopping[] = "\nqvrender: stopping after the frame in hand (again: at once)\n";
+
+// write() is the one way to say something that a signal handler may use.
+void onStop(int) {
+    if (stops.fetch_add(1) == 0) {
+        ssize_t ignored = write(2, kStopping, sizeof kStopping - 1);
+        (void)ignored;
+    }
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "host/render/video_writer.h"
 
 #include "host/render/av_error.h"
+#include "host/render/stop_signal.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -287,6 +288,7 @@ bool VideoWriter::chooseEncoder(const RenderOptions& options, const ClipInfo& cl
     const std::string& ext = ext_;
     bool interlaced = interlaced_ != 0;
     AVPixelFormat wanted = AV_PIX_FMT_NONE;
+    std::string substitute;  // a warning when the default format cannot hold the frames
     if (!options.codec.empty()) {
         codec_ = avcodec_find_encoder_by_name(options.codec.c_str());
         if (!codec_ || codec_->type != AVMEDIA_TYPE_VIDEO) {
@@ -321,15 +323,16 @@ bool VideoWriter::chooseEncoder(const RenderOptions& options, const ClipInfo& cl
             if (!fits(wanted, clip.width, clip.height, interlaced)) {
                 bool odd = clip.width % 2 || clip.height % 2;
                 wanted = odd ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV422P;
-                warn(std::to_string(clip.width) + "x" + std::to_string(clip.height) +
-                     (odd ? " is odd" : " interlaced is not a 4:2:0 size") + ": H.264 " +
-                     (odd ? "4:4:4" : "4:2:2") + ", which some players cannot play (.mov plays in editors)");
+                substitute = std::to_string(clip.width) + "x" + std::to_string(clip.height) +
+                             (odd ? " is odd" : " interlaced is not a 4:2:0 size") + ": H.264 " +
+                             (odd ? "4:4:4" : "4:2:2") + ", which some players cannot play (.mov plays in editors)";
             }
         }
     }
     for (size_t i = 0; i + 1 < options.encoderOptions.size(); i += 2)
         if (options.encoderOptions[i] == "-pix_fmt") {
             wanted = av_get_pix_fmt(options.encoderOptions[i + 1].c_str());
+            substitute.clear();
             if (wanted == AV_PIX_FMT_NONE || !takes(codec_, wanted)) {
                 error = "--encoder-options: " + std::string(codec_->name) + " takes no pixel format " +
                         options.encoderOptions[i + 1];
@@ -339,6 +342,7 @@ bool VideoWriter::chooseEncoder(const RenderOptions& options, const ClipInfo& cl
     if (wanted == AV_PIX_FMT_NONE || !takes(codec_, wanted))
         wanted = bestOf(codec_, clip.sourceFormat, clip.width, clip.height, interlaced);
     pixelFormat_ = wanted;
+    if (!substitute.empty()) warn(substitute);
     return true;
 }
 
@@ -438,6 +442,12 @@ bool VideoWriter::encode(AVFrame* frame, std::string& error) {
         return false;
     }
     while ((ret = avcodec_receive_packet(encoder_, encoded_)) >= 0) {
+        // Emptying a slow encoder's queue is what a second Ctrl+C cuts short.
+        if (frame == nullptr && AbortRequested()) {
+            av_packet_unref(encoded_);
+            error = "stopped at once";
+            return false;
+        }
         encoded_->stream_index = video_->index;
         av_packet_rescale_ts(encoded_, encoder_->time_base, video_->time_base);
         ret = av_interleaved_write_frame(output_, encoded_);
