@@ -253,7 +253,7 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
         return fail(options.plugin, "the plug-in failed to render frame " + std::to_string(failedFrame));
     if (!pipeline.ReadError().empty() && !stopRequested) return fail(options.inputName, pipeline.ReadError());
     // An output without frames is no video: a clip that gives none fails.
-    if (!stopRequested && rendered == 0) return fail(options.inputName, "the clip gave no frames");
+    if (!stopRequested && rendered == 0 && !options.driven) return fail(options.inputName, "the clip gave no frames");
     if (!stopRequested && rendered < count && !options.driven)
         warn(options.inputName + ": the clip ended after frame " + std::to_string(options.first + rendered - 1) +
              ", before the " + std::to_string(total) + " frames it claimed");
