@@ -5,6 +5,7 @@
 #include "host/qvhost/plugin_loader.h"
 #include "host/qvhost/plugin_settings.h"
 #include "host/qvhost/show_pictures.h"
+#include "host/render/stage_aspect.h"
 
 #include <windows.h>
 
@@ -184,29 +185,11 @@ bool renderFrame(HostedEffect& effect, const RenderOptions& options, int32_t num
 }
 
 
-// "16:9", or the ratio with two decimals when it has no usual name.
-std::string aspectName(double ratio) {
-    if (std::fabs(ratio - 4.0 / 3.0) < 0.01) return "4:3";
-    if (std::fabs(ratio - 16.0 / 9.0) < 0.01) return "16:9";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f:1", ratio);
-    return text;
-}
-
-// One line when the clip's picture and the stage differ in shape: the show's
-// pictures are placed on the stage, which is stretched over the frame.
+// One line when the clip's picture and the stage differ in shape.
 void warnAboutAspect(const RenderOptions& options, int32_t width, int32_t height, int32_t aspectMode) {
-    double clip = static_cast<double>(width) * options.pixelAspectNum /
-                  (static_cast<double>(height) * options.pixelAspectDen);
-    double stage = 10000.0 / (aspectMode > 0 ? aspectMode : 7500);
-    double stretch = clip / stage;
-    if (std::fabs(stretch - 1.0) < 0.03) return;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "the clip is %s and the stage %s: the pictures come out %.0f%% %s (--aspect chooses the stage)",
-                  aspectName(clip).c_str(), aspectName(stage).c_str(), std::fabs(stretch - 1.0) * 100,
-                  stretch > 1 ? "wider" : "narrower");
-    warn(text);
+    std::string what =
+        StageAspectWarning(width, height, options.pixelAspectNum, options.pixelAspectDen, aspectMode);
+    if (!what.empty()) warn(what);
 }
 
 std::string joined(const std::vector<std::string>& names) {

@@ -106,7 +106,8 @@ bool CoreComposer::Start(const std::string& showPath, Fields fields, std::string
 bool CoreComposer::Compose(AVFrame* frame, int64_t number, std::string& error) {
     int32_t w = frame->width, h = frame->height;
     int32_t n = number > INT32_MAX ? INT32_MAX : static_cast<int32_t>(number);
-    Raster input, output;
+    Raster& input = input_;
+    Raster& output = output_;
     if (!input.Create(w, h, 32) || av_frame_make_writable(frame) < 0) {
         error = "not enough memory for a frame";
         return false;
@@ -121,7 +122,8 @@ bool CoreComposer::Compose(AVFrame* frame, int64_t number, std::string& error) {
         int32_t firstParity = fields_ == Fields::TopFirst ? 0 : 1;
         for (int32_t pass = 0; ok && pass < 2; ++pass) {
             int32_t parity = pass == 0 ? firstParity : 1 - firstParity;
-            Raster fieldIn, fieldOut;
+            Raster& fieldIn = fieldIn_;
+            Raster& fieldOut = fieldOut_;
             if (!extractField(input, parity, fieldIn)) continue;
             ok = compose(*show_, n, pass == 0 ? FieldTypeFirst : FieldTypeSecond, parity, fieldIn, fieldOut);
             if (ok) weaveField(fieldOut, parity, output);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/render/render_options.h"
+#include "imaging/raster.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -27,6 +28,8 @@ public:
 private:
     std::unique_ptr<Show> show_;
     Fields fields_ = Fields::Progressive;
+    // Kept from frame to frame: a raster of the same size is not made again.
+    Raster input_, output_, fieldIn_, fieldOut_;
     bool workers_ = false;
 };
 

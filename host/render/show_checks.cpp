@@ -1,25 +1,15 @@
 #include "host/render/show_checks.h"
 
+#include "host/render/stage_aspect.h"
+
 #include "show/settings.h"
 #include "show/stored_show.h"
 #include "tools/qvtool/commands.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-namespace {
-
-std::string aspectName(double ratio) {
-    if (std::fabs(ratio - 4.0 / 3.0) < 0.01) return "4:3";
-    if (std::fabs(ratio - 16.0 / 9.0) < 0.01) return "16:9";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f:1", ratio);
-    return text;
-}
-
-}  // namespace
 
 bool IsStoredShow(const std::string& path, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -57,15 +47,5 @@ std::vector<std::string> ShowProblems(const std::string& path) {
 }
 
 std::string AspectWarning(int width, int height, int sarNum, int sarDen) {
-    int32_t mode = GetSettingInt("AspectMode", 7500);
-    double clip = static_cast<double>(width) * sarNum / (static_cast<double>(height) * sarDen);
-    double stage = 10000.0 / (mode > 0 ? mode : 7500);
-    double stretch = clip / stage;
-    if (std::fabs(stretch - 1.0) < 0.03) return "";
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "the clip is %s and the stage %s: the pictures come out %.0f%% %s (--aspect chooses the stage)",
-                  aspectName(clip).c_str(), aspectName(stage).c_str(), std::fabs(stretch - 1.0) * 100,
-                  stretch > 1 ? "wider" : "narrower");
-    return text;
+    return StageAspectWarning(width, height, sarNum, sarDen, GetSettingInt("AspectMode", 7500));
 }
