@@ -243,8 +243,28 @@ bool VideoWriter::Open(const RenderOptions& options, const ClipInfo& clip, Outpu
         if (pictures) {
             if (c == 0) warn(name_ + ": frame files hold no sound or subtitles: the clip's other streams are left out");
         } else if (avformat_query_codec(output_->oformat, in->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
-            warn(name_ + ": stream " + std::to_string(in->index) + " (" + codecText + " " + (kind ? kind : "data") +
-                 ") cannot go into " + output_->oformat->name + ": left out");
+            std::string what = name_ + ": stream " + std::to_string(in->index) + " (" + codecText + " " +
+                               (kind ? kind : "data") + ") cannot go into " + output_->oformat->name;
+            const AVCodec* audio = in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO
+                                       ? AudioTranscoder::EncoderFor(output_->oformat) : nullptr;
+            std::unique_ptr<AudioTranscoder> transcoder(audio ? new AudioTranscoder() : nullptr);
+            std::string why;
+            if (transcoder && transcoder->Open(in, output_->oformat, audio, why)) {
+                out = avformat_new_stream(output_, nullptr);
+                if (!out || avcodec_parameters_from_context(out->codecpar, transcoder->Encoder()) < 0) {
+                    error = failure(AVERROR(ENOMEM));
+                    return false;
+                }
+                out->time_base = transcoder->Encoder()->time_base;
+                out->disposition = in->disposition;
+                av_dict_copy(&out->metadata, in->metadata, 0);
+                warn(what + ": encoded as " + audio->name);
+            } else {
+                warn(what + ": left out" + (why.empty() ? std::string() : " (" + why + ")"));
+                transcoder.reset();
+            }
+            transcoders_.resize(c + 1);
+            transcoders_[c] = std::move(transcoder);
         } else {
             out = avformat_new_stream(output_, nullptr);
             if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
@@ -482,6 +502,12 @@ bool VideoWriter::flushCopies(double until, std::string& error) {
         if (ts * av_q2d(copyBase_[copy]) >= until) break;
         waiting_.pop_front();
         AVStream* out = copies_[copy];
+        if (copy < static_cast<int>(transcoders_.size()) && transcoders_[copy]) {
+            bool ok = transcode(copy, packet, error);
+            av_packet_free(&packet);
+            if (!ok) return false;
+            continue;
+        }
         packet->stream_index = out->index;
         av_packet_rescale_ts(packet, copyBase_[copy], out->time_base);
         packet->pos = -1;
@@ -502,6 +528,8 @@ bool VideoWriter::Finish(std::string& error) {
     if (!flushCopies(endSeconds_, error)) return false;
     for (auto& w : waiting_) av_packet_free(&w.first);
     waiting_.clear();
+    for (size_t c = 0; c < transcoders_.size(); ++c)
+        if (transcoders_[c] && !transcode(static_cast<int>(c), nullptr, error)) return false;
     ForgetLibraryMessage();
     int ret = av_write_trailer(output_);
     if (ret >= 0 && opened_) {
@@ -513,4 +541,20 @@ bool VideoWriter::Finish(std::string& error) {
         return false;
     }
     return true;
+}
+
+// Sound encoded again: the packets of one input packet (null: the encoder's last).
+bool VideoWriter::transcode(int copy, const AVPacket* packet, std::string& error) {
+    AVStream* out = copies_[copy];
+    AVRational base = transcoders_[copy]->Encoder()->time_base;
+    std::string why;
+    bool ok = transcoders_[copy]->Feed(packet, [&](AVPacket* encoded) {
+        encoded->stream_index = out->index;
+        av_packet_rescale_ts(encoded, base, out->time_base);
+        int ret = av_interleaved_write_frame(output_, encoded);
+        if (ret < 0) why = AvFailure(ret);
+        return ret >= 0;
+    }, why);
+    if (!ok) error = name_ + ": stream " + std::to_string(copy) + ": " + why;
+    return ok;
 }

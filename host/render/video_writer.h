@@ -3,6 +3,7 @@
 // aspect, and the copied streams' packets, cut to the frames written.
 #pragma once
 
+#include "host/render/audio_transcoder.h"
 #include "host/render/clip_reader.h"
 #include "host/render/output_place.h"
 #include "host/render/render_options.h"
@@ -45,6 +46,7 @@ private:
     bool buildGraph(const ClipInfo& clip, int interlaced, std::string& error);
     bool encode(AVFrame* frame, std::string& error);
     bool flushCopies(double until, std::string& error);
+    bool transcode(int copy, const AVPacket* packet, std::string& error);
     std::string failure(int ret) const;
 
     std::string name_, ext_;
@@ -60,6 +62,7 @@ private:
     AVFrame* converted_ = nullptr;
     std::vector<AVStream*> copies_;  // per copied stream, null when left out
     std::vector<AVRational> copyBase_;
+    std::vector<std::unique_ptr<AudioTranscoder>> transcoders_;  // per copied stream, null when copied as it is
     std::deque<std::pair<AVPacket*, int>> waiting_;  // copied packets ahead of the video
     ClipInfo clip_;
     int interlaced_ = 0;

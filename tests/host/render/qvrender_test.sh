@@ -77,16 +77,24 @@ beeps() {
   ffmpeg -nostdin -v info -i "$1" -map 0:a:0 -af silencedetect=n=-30dB:d=0.1 -f null - 2>&1 |
     sed -n 's/.*silence_end: \([0-9.]*\).*/\1/p' | tr '\n' ' '
 }
-f=$(flashes "$work/vfr-out.mkv") b=$(beeps "$work/vfr-out.mkv")
 # Flashes at 1, 2 and 3 s (not where counting frames at 30 fps would put them), each beep within a frame.
-in_sync=$(awk -v f="$f" -v b="$b" 'BEGIN { n = split(f, F, " "); m = split(b, B, " "); ok = n == 4
-  for (i = 1; i <= n; i++) { if (F[i] - (i - 1) > 0.01 || F[i] - (i - 1) < -0.01) ok = 0
-    near = 0; for (j = 1; j <= m; j++) if (B[j] - F[i] < 0.034 && F[i] - B[j] < 0.034) near = 1
-    if (i > 1 && !near) ok = 0 }
-  print ok ? "yes" : "no" }')
-[ "$(times "$work/vfr-out.mkv")" = "$(times "$work/vfr.mkv")" ] && [ "$in_sync" = yes ] &&
+in_sync() {  # FILE
+  local f b
+  f=$(flashes "$1") b=$(beeps "$1")
+  awk -v f="$f" -v b="$b" 'BEGIN { n = split(f, F, " "); m = split(b, B, " "); ok = n == 4
+    for (i = 1; i <= n; i++) { if (F[i] - (i - 1) > 0.01 || F[i] - (i - 1) < -0.01) ok = 0
+      near = 0; for (j = 1; j <= m; j++) if (B[j] - F[i] < 0.034 && F[i] - B[j] < 0.034) near = 1
+      if (i > 1 && !near) ok = 0 }
+    print ok ? "yes" : "no" }'
+}
+[ "$(times "$work/vfr-out.mkv")" = "$(times "$work/vfr.mkv")" ] && [ "$(in_sync "$work/vfr-out.mkv")" = yes ] &&
   check "variable rate: timestamps kept, flashes with their beeps" yes ||
-  check "variable rate: timestamps kept, flashes with their beeps" no "(flashes $f, beeps $b)"
+  check "variable rate: timestamps kept, flashes with their beeps" no "(flashes $(flashes "$work/vfr-out.mkv"), beeps $(beeps "$work/vfr-out.mkv"))"
+# PCM cannot go into MP4: the sound is encoded as AAC, still in step.
+qv --show "$empty" -i "$work/vfr.mkv" -o "$work/vfr-out.mp4" 2>"$work/err.txt"
+[ "$(probe "$work/vfr-out.mp4" a:0 codec_name)" = aac ] && grep -q "encoded as aac" "$work/err.txt" &&
+  [ "$(in_sync "$work/vfr-out.mp4")" = yes ] && check "sound encoded again for MP4, in step" yes ||
+  check "sound encoded again for MP4, in step" no "(flashes $(flashes "$work/vfr-out.mp4"), beeps $(beeps "$work/vfr-out.mp4"))"
 
 # Two sound tracks and subtitles are carried; --map, -an and -sn leave them out.
 printf '1\n00:00:00,000 --> 00:00:00,800\nhello\n\n' >"$work/sub.srt"
