@@ -73,6 +73,13 @@ AVPixelFormat bestOf(const AVCodec* codec, AVPixelFormat source, int width, int 
     return best != AV_PIX_FMT_NONE ? best : fitting[0];
 }
 
+// Whether the container holds the codec as it is (MP4 holds FLAC and Opus
+// only as an experiment that the muxer refuses unless told).
+bool holds(const AVOutputFormat* format, AVCodecID id) {
+    if (std::strcmp(format->name, "mp4") == 0 && (id == AV_CODEC_ID_FLAC || id == AV_CODEC_ID_OPUS)) return false;
+    return avformat_query_codec(format, id, FF_COMPLIANCE_NORMAL) != 0;
+}
+
 bool takes(const AVCodec* codec, AVPixelFormat format) {
     if (codec->pix_fmts == nullptr) return true;
     for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
@@ -242,7 +249,7 @@ bool VideoWriter::Open(const RenderOptions& options, const ClipInfo& clip, Outpu
         const char* codecText = avcodec_get_name(in->codecpar->codec_id);
         if (pictures) {
             if (c == 0) warn(name_ + ": frame files hold no sound or subtitles: the clip's other streams are left out");
-        } else if (avformat_query_codec(output_->oformat, in->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
+        } else if (!holds(output_->oformat, in->codecpar->codec_id)) {
             std::string what = name_ + ": stream " + std::to_string(in->index) + " (" + codecText + " " +
                                (kind ? kind : "data") + ") cannot go into " + output_->oformat->name;
             const AVCodec* audio = in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO
