@@ -38,6 +38,15 @@ bool isFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A program of the same build, in the same folder.
+std::string besideThisProgram(const char* name) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    size_t slash = path.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + name;
+}
+
 // The build tree's own places, for a program run from it.
 void defaultPaths(RenderOptions& o) {
     std::string root = QV_SOURCE_DIR;
@@ -82,7 +91,8 @@ int render(RenderOptions& o) {
 
     // The settings as the plug-in will start with them; the show check reads them too.
     if (!LoadRenderSettings(o.settings, o.aspectMode, fields, error)) return fail(error);
-    std::vector<std::string> problems = ShowProblems(o.show);
+    std::vector<std::string> problems = ShowProblems(besideThisProgram("qvtool"), o.show, o.settings, error);
+    if (!error.empty()) return fail(error);
     if (!problems.empty()) {
         std::string what = o.show + ": " + std::to_string(problems.size()) +
                            (problems.size() == 1 ? " problem" : " problems") + " (qvtool show check): ";
