@@ -274,6 +274,28 @@ code=$?
 [ "$code" = 130 ] && [ ! -e "$work/stopped-frames" ] && [ "$(ls "$work/stopped-frames.partial" | wc -l)" -gt 0 ] &&
   check "Ctrl+C into a folder" yes || check "Ctrl+C into a folder" no "(exit $code)"
 
+# The render warns, and with --strict refuses, exactly when qvtool show check
+# reports a problem: a sound show, one cut short, one whose pictures are missing.
+head -c 700 small.qvs >"$work/cut.qvs"
+agree=yes
+# FOLDER:SHOW, the folder the pictures' names are taken from.
+for case in "$shows:small.qvs" "$shows:$work/cut.qvs" "$work:$shows/small.qvs" "$shows:$empty"; do
+  show=${case#*:}
+  cd "${case%%:*}"
+  "$(dirname "$qvrender")/qvtool" show check --settings "$settings" "$show" >/dev/null 2>&1
+  problems=$?
+  qv --show "$show" -i "$work/small.mkv" -o "$work/checked.mkv" -y 2>"$work/err.txt"
+  warned=$(grep -c "(qvtool show check)" "$work/err.txt")
+  qv --show "$show" -i "$work/small.mkv" -o "$work/checked.mkv" -y --strict 2>/dev/null
+  refused=$?
+  want=$([ "$problems" = 1 ] && echo "1 1" || echo "0 0")
+  [ "$warned $refused" = "$want" ] || { agree=no; echo "  $case: show check $problems, warned $warned, --strict $refused"; }
+  seen+=" $problems"
+done
+cd "$shows"
+[ "${seen:-}" = " 0 1 1 0" ] || { agree=no; echo "  show check answered$seen"; }
+check "warnings as qvtool show check reports" "$agree"
+
 # Messages: one line each, exit 2 for a bad command line.
 "$qvrender" --show "$empty" -i x -o y --frames 9-2 2>"$work/err.txt"
 [ $? = 2 ] && [ "$(wc -l <"$work/err.txt")" = 1 ] && check "a bad range" yes || check "a bad range" no
