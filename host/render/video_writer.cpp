@@ -255,23 +255,31 @@ bool VideoWriter::Open(const RenderOptions& options, const ClipInfo& clip, Outpu
             const AVCodec* audio = in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO
                                        ? AudioTranscoder::EncoderFor(output_->oformat) : nullptr;
             std::unique_ptr<AudioTranscoder> transcoder(audio ? new AudioTranscoder() : nullptr);
+            std::unique_ptr<SubtitleTranscoder> text(
+                in->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE ? new SubtitleTranscoder() : nullptr);
             std::string why;
-            if (transcoder && transcoder->Open(in, output_->oformat, audio, why)) {
+            const AVCodecContext* encoder = nullptr;
+            if (transcoder && transcoder->Open(in, output_->oformat, audio, why)) encoder = transcoder->Encoder();
+            else if (text && text->Open(in, output_->oformat, why)) encoder = text->Encoder();
+            if (encoder) {
                 out = avformat_new_stream(output_, nullptr);
-                if (!out || avcodec_parameters_from_context(out->codecpar, transcoder->Encoder()) < 0) {
+                if (!out || avcodec_parameters_from_context(out->codecpar, encoder) < 0) {
                     error = failure(AVERROR(ENOMEM));
                     return false;
                 }
-                out->time_base = transcoder->Encoder()->time_base;
+                out->time_base = encoder->time_base;
                 out->disposition = in->disposition;
                 av_dict_copy(&out->metadata, in->metadata, 0);
-                warn(what + ": encoded as " + audio->name);
+                warn(what + ": encoded as " + encoder->codec->name);
             } else {
                 warn(what + ": left out" + (why.empty() ? std::string() : " (" + why + ")"));
                 transcoder.reset();
+                text.reset();
             }
             transcoders_.resize(c + 1);
+            subtitles_.resize(c + 1);
             transcoders_[c] = std::move(transcoder);
+            subtitles_[c] = std::move(text);
         } else {
             out = avformat_new_stream(output_, nullptr);
             if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
@@ -509,7 +517,7 @@ bool VideoWriter::flushCopies(double until, std::string& error) {
         if (ts * av_q2d(copyBase_[copy]) >= until) break;
         waiting_.pop_front();
         AVStream* out = copies_[copy];
-        if (copy < static_cast<int>(transcoders_.size()) && transcoders_[copy]) {
+        if (copy < static_cast<int>(transcoders_.size()) && (transcoders_[copy] || subtitles_[copy])) {
             bool ok = transcode(copy, packet, error);
             av_packet_free(&packet);
             if (!ok) return false;
@@ -553,15 +561,18 @@ bool VideoWriter::Finish(std::string& error) {
 // Sound encoded again: the packets of one input packet (null: the encoder's last).
 bool VideoWriter::transcode(int copy, const AVPacket* packet, std::string& error) {
     AVStream* out = copies_[copy];
-    AVRational base = transcoders_[copy]->Encoder()->time_base;
+    AudioTranscoder* audio = transcoders_[copy].get();
+    SubtitleTranscoder* text = subtitles_[copy].get();
+    AVRational base = audio ? audio->Encoder()->time_base : text->Encoder()->time_base;
     std::string why;
-    bool ok = transcoders_[copy]->Feed(packet, [&](AVPacket* encoded) {
+    auto emit = [&](AVPacket* encoded) {
         encoded->stream_index = out->index;
         av_packet_rescale_ts(encoded, base, out->time_base);
         int ret = av_interleaved_write_frame(output_, encoded);
         if (ret < 0) why = AvFailure(ret);
         return ret >= 0;
-    }, why);
+    };
+    bool ok = audio ? audio->Feed(packet, emit, why) : text->Feed(packet, emit, why);
     if (!ok) error = name_ + ": stream " + std::to_string(copy) + ": " + why;
     return ok;
 }

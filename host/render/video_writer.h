@@ -7,6 +7,7 @@
 #include "host/render/clip_reader.h"
 #include "host/render/output_place.h"
 #include "host/render/render_options.h"
+#include "host/render/subtitle_transcoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -62,7 +63,9 @@ private:
     AVFrame* converted_ = nullptr;
     std::vector<AVStream*> copies_;  // per copied stream, null when left out
     std::vector<AVRational> copyBase_;
-    std::vector<std::unique_ptr<AudioTranscoder>> transcoders_;  // per copied stream, null when copied as it is
+    // Per copied stream, null when it is copied as it is.
+    std::vector<std::unique_ptr<AudioTranscoder>> transcoders_;
+    std::vector<std::unique_ptr<SubtitleTranscoder>> subtitles_;
     std::deque<std::pair<AVPacket*, int>> waiting_;  // copied packets ahead of the video
     ClipInfo clip_;
     int interlaced_ = 0;

@@ -109,6 +109,12 @@ got="$(stream_types "$work/multi-out.mkv") $(language "$work/multi-out.mkv" a:1)
 [ "$got" = "video,audio,audio,subtitle fra video,audio fra video,subtitle" ] && check "streams carried and mapped" yes ||
   check "streams carried and mapped" no "($got)"
 
+# Into MP4, which holds neither FLAC nor SRT: AAC and MP4's own text, the words and times kept.
+qv --show "$empty" -i "$work/multi.mkv" -o "$work/multi.mp4" 2>/dev/null
+got="$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$work/multi.mp4" | paste -sd,) $(ffmpeg -nostdin -v error -i "$work/multi.mp4" -map 0:s -f srt - | tr '\n' ' ')"
+[ "$got" = "h264,aac,aac,mov_text 1 00:00:00,000 --> 00:00:00,800 hello  " ] && check "sound and subtitles encoded again for MP4" yes ||
+  check "sound and subtitles encoded again for MP4" no "($got)"
+
 # --frames seeks: near the end of a long clip it decodes as little as near its start.
 gen -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 3000 -g 50 -c:v libx264 -preset ultrafast "$work/long.mp4"
 decoded() {  # RANGE
