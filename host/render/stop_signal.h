@@ -2,7 +2,7 @@
 // the frame in hand and keep what it wrote, the second to stop at once.
 #pragma once
 
-// Installs the handlers for SIGINT and SIGTERM; SIGPIPE is ignored, so a
+// Installs the handlers for SIGINT, SIGTERM and SIGHUP; SIGPIPE is ignored, so a
 // pipe whose reader went away is an error code, not a death.
 void InstallStopSignals();
 bool StopRequested();
