@@ -271,7 +271,7 @@ stop_at 5 1 "$work/precious.mp4"
 [ $? = 130 ] && [ -f "$work/precious.partial-2.mp4" ] && [ "$(frames_in "$work/precious.partial.mp4")" = "$kept" ] &&
   check "a second stop keeps the first partial file" yes || check "a second stop keeps the first partial file" no
 # A slow encoder, so that emptying its queue gives the second Ctrl+C its moment.
-stop_at 5 2 "$work/fresh.mp4" --encoder-options "-preset veryslow -x264-params rc-lookahead=250"
+stop_at 5 2 "$work/fresh.mp4" --encoder-options "-preset veryslow -threads 1 -x264-params rc-lookahead=250"
 code=$?
 [ "$code" = 130 ] && [ ! -e "$work/fresh.mp4" ] && [ -z "$(find "$work" -maxdepth 1 -name 'fresh*' -o -maxdepth 1 -name '.*.qvrender-*')" ] &&
   check "a second Ctrl+C stops at once" yes || check "a second Ctrl+C stops at once" no "(exit $code)"
