@@ -216,6 +216,31 @@ kept=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=n
   check "Ctrl+C keeps a playable file of its own" yes ||
   check "Ctrl+C keeps a playable file of its own" no "(exit $code, $kept frames: $(tail -c 300 "$work/err.txt"))"
 
+# Ctrl+C while qvhost.exe is still starting: exit 130, the complete output
+# untouched, nothing without a video stream left, the settings as they were.
+settings_before=$(md5sum <"$settings" 2>/dev/null)
+rm -f "$work"/stopped.partial*
+"$qvhost" render "$plugin" --show small.qvs --input "$work/long.mp4" --output "$work/stopped.mp4" -y \
+  --aspect 16:9 --quiet 2>"$work/err.txt" &
+pid=$!
+# The wrapper becomes qvrender; once it catches SIGINT, a Ctrl+C is its own.
+for _ in $(seq 1000); do
+  mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null)
+  [ -n "$mask" ] && [ $((0x$mask & 2)) != 0 ] && break
+  sleep 0.01
+done
+kill -INT "$pid"
+wait "$pid"
+code=$?
+video=yes
+for f in "$work"/stopped.partial*; do
+  [ -e "$f" ] || continue
+  [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$f" 2>/dev/null | head -n1)" = video ] || video=no
+done
+[ "$code" = 130 ] && [ "$video" = yes ] && [ "$(md5sum <"$work/stopped.mp4")" = "$complete" ] &&
+  [ "$(md5sum <"$settings" 2>/dev/null)" = "$settings_before" ] && check "Ctrl+C while the plug-in starts" yes ||
+  check "Ctrl+C while the plug-in starts" no "(exit $code: $(tail -c 300 "$work/err.txt"))"
+
 # The plug-in's settings file is as it was after every failure, even when
 # qvhost.exe dies in the middle of a render with its overrides in place.
 settings_before=$(md5sum <"$settings" 2>/dev/null)
