@@ -77,7 +77,7 @@ CoreComposer::~CoreComposer() {
     fetchHostFrame = nullptr;
 }
 
-bool CoreComposer::Start(const std::string& showPath, Fields fields, std::string& error) {
+bool CoreComposer::Start(const std::string& showPath, Fields fields, double rate, std::string& error) {
     fields_ = fields;
     FileSpec fileRef = {};
     if (showPath.size() >= sizeof fileRef.path) {
@@ -97,6 +97,9 @@ bool CoreComposer::Start(const std::string& showPath, Fields fields, std::string
         return false;
     }
     show_->fastDisplay = 0;
+    // As the plug-in takes the host's rate: frames per 100 seconds.
+    double rate100 = rate * 100.0;
+    if (rate100 >= 1 && rate100 < 2147483647.0) frameRate100 = static_cast<int32_t>(rate100);
     fetchHostFrame = fetchFrame;
     StartFrameWorkers();
     workers_ = true;

@@ -20,8 +20,9 @@ class CoreComposer {
 public:
     CoreComposer();
     ~CoreComposer();
-    // Reads the show (the settings text is already loaded); false with `error`.
-    bool Start(const std::string& showPath, Fields fields, std::string& error);
+    // Reads the show (the settings text is already loaded); `rate` is the one
+    // the plug-in would be told. False with `error`.
+    bool Start(const std::string& showPath, Fields fields, double rate, std::string& error);
     // Composes frame `number` over the BGRA `frame`, in place.
     bool Compose(AVFrame* frame, int64_t number, std::string& error);
 

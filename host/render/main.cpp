@@ -118,7 +118,7 @@ int render(RenderOptions& o) {
     std::unique_ptr<PluginBridge> plugin;
     if (o.plugin.empty()) {
         core.reset(new CoreComposer());
-        if (!core->Start(o.show, fields, error)) return fail(error);
+        if (!core->Start(o.show, fields, av_q2d(told), error)) return fail(error);
     } else {
         plugin.reset(new PluginBridge());
         int64_t total = clip.total;
