@@ -155,6 +155,10 @@ gen -f lavfi -i testsrc=size=720x486:rate=30000/1001 -frames:v 4 -vf setfield=tf
 qv --show "$empty" -i "$work/ntsc.mkv" -o "$work/fail.mp4" --encoder-options "-pix_fmt yuv420p" 2>"$work/err.txt"
 [ $? = 1 ] && grep -q "libx264: height not divisible by 4 (720x486)" "$work/err.txt" && [ ! -e "$work/fail.mp4" ] &&
   check "x264's own reason" yes || check "x264's own reason" no "($(cat "$work/err.txt"))"
+# A full disk, as a write to /dev/full meets it: the system's reason.
+qv --show "$empty" -i "$work/small.mkv" -o - -f nut >/dev/full 2>"$work/err.txt"
+[ $? = 1 ] && [ "$(cat "$work/err.txt")" = "qvrender: -: No space left on device" ] && check "a full disk" yes ||
+  check "a full disk" no "($(cat "$work/err.txt"))"
 leftovers=$(find "$work" -name '.*.qvrender-*' | wc -l)
 check "no temporary left after failures" "$([ "$leftovers" = 0 ] && echo yes || echo no)"
 # A quoted value reaches the encoder whole.
