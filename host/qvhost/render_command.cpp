@@ -5,6 +5,7 @@
 #include "host/qvhost/plugin_loader.h"
 #include "host/qvhost/plugin_settings.h"
 #include "host/qvhost/show_pictures.h"
+#include "host/render/stage_aspect.h"
 
 #include <windows.h>
 
@@ -184,29 +185,11 @@ bool renderFrame(HostedEffect& effect, const RenderOptions& options, int32_t num
 }
 
 
-// "16:9", or the ratio with two decimals when it has no usual name.
-std::string aspectName(double ratio) {
-    if (std::fabs(ratio - 4.0 / 3.0) < 0.01) return "4:3";
-    if (std::fabs(ratio - 16.0 / 9.0) < 0.01) return "16:9";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f:1", ratio);
-    return text;
-}
-
-// One line when the clip's picture and the stage differ in shape: the show's
-// pictures are placed on the stage, which is stretched over the frame.
+// One line when the clip's picture and the stage differ in shape.
 void warnAboutAspect(const RenderOptions& options, int32_t width, int32_t height, int32_t aspectMode) {
-    double clip = static_cast<double>(width) * options.pixelAspectNum /
-                  (static_cast<double>(height) * options.pixelAspectDen);
-    double stage = 10000.0 / (aspectMode > 0 ? aspectMode : 7500);
-    double stretch = clip / stage;
-    if (std::fabs(stretch - 1.0) < 0.03) return;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "the clip is %s and the stage %s: the pictures come out %.0f%% %s (--aspect chooses the stage)",
-                  aspectName(clip).c_str(), aspectName(stage).c_str(), std::fabs(stretch - 1.0) * 100,
-                  stretch > 1 ? "wider" : "narrower");
-    warn(text);
+    std::string what =
+        StageAspectWarning(width, height, options.pixelAspectNum, options.pixelAspectDen, aspectMode);
+    if (!what.empty()) warn(what);
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -221,8 +204,11 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
                  int32_t total, int32_t last, int32_t& rendered) {
     int32_t count = last - options.first + 1;
     bool progress = false;
-    FramePipeline pipeline(source, sink, options.first, last, [&](int32_t number) {
+    // Raw input that starts later in the clip counts from there.
+    const int32_t offset = options.firstNumber;
+    FramePipeline pipeline(source, sink, options.first - offset, last - offset, [&](int32_t number) {
         if (options.quiet) return;
+        number += offset;
         std::fprintf(stderr, "\rqvhost: frame %ld, %ld of %ld", static_cast<long>(number),
                      static_cast<long>(number - options.first + 1), static_cast<long>(count));
         progress = true;
@@ -234,10 +220,10 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
             pipeline.Discard(job);
             break;
         }
-        if (!renderFrame(effect, options, job->number, total, job->input, job->output)) {
+        if (!renderFrame(effect, options, job->number + offset, total, job->input, job->output)) {
             pipeline.Discard(job);
             renderFailed = !stopRequested;
-            failedFrame = job->number;
+            failedFrame = job->number + offset;
             break;
         }
         if (!pipeline.Composed(job)) break;
@@ -250,8 +236,8 @@ int renderFrames(HostedEffect& effect, const RenderOptions& options, FrameSource
         return fail(options.plugin, "the plug-in failed to render frame " + std::to_string(failedFrame));
     if (!pipeline.ReadError().empty() && !stopRequested) return fail(options.inputName, pipeline.ReadError());
     // An output without frames is no video: a clip that gives none fails.
-    if (!stopRequested && rendered == 0) return fail(options.inputName, "the clip gave no frames");
-    if (!stopRequested && rendered < count)
+    if (!stopRequested && rendered == 0 && !options.driven) return fail(options.inputName, "the clip gave no frames");
+    if (!stopRequested && rendered < count && !options.driven)
         warn(options.inputName + ": the clip ended after frame " + std::to_string(options.first + rendered - 1) +
              ", before the " + std::to_string(total) + " frames it claimed");
     return 0;
@@ -274,7 +260,7 @@ int RunRender(const RenderOptions& options) {
         return fail(options.inputName, "the clip has frames 0-" + std::to_string(total - 1) + ", no frame " +
                                            std::to_string(options.first));
     int32_t last = options.last < 0 || options.last >= total ? total - 1 : options.last;
-    if (options.rangeGiven && options.last >= total)
+    if (options.rangeGiven && options.last >= total && !options.driven)
         warn("the clip ends at frame " + std::to_string(total - 1) + ": rendering frames " +
              std::to_string(options.first) + "-" + std::to_string(last));
 
@@ -286,9 +272,10 @@ int RunRender(const RenderOptions& options) {
     // Both fields in one call: FieldSwap 0 gives the bottom field the first moment.
     if (options.fields == FieldsInterlacedTop) settings.Override("FieldSwap", 1);
     if (options.fields == FieldsInterlacedBottom) settings.Override("FieldSwap", 0);
-    warnAboutAspect(options, source->Width(), source->Height(), settings.GetInt("AspectMode", 7500));
+    if (!options.driven)
+        warnAboutAspect(options, source->Width(), source->Height(), settings.GetInt("AspectMode", 7500));
 
-    std::vector<std::string> missing = MissingPictures(show);
+    std::vector<std::string> missing = options.driven ? std::vector<std::string>() : MissingPictures(show);
     if (!missing.empty()) {
         std::string what = std::to_string(missing.size()) + (missing.size() == 1 ? " picture" : " pictures") +
                            " not found, drawn as placeholders: " + joined(missing);
@@ -306,6 +293,12 @@ int RunRender(const RenderOptions& options) {
     int result = 0;
     {
         if (!settings.Apply(error)) return fail("qvhost", error);
+        // The plug-in saves its settings as it shuts down, overrides and all:
+        // they are put back after the effect is gone, on every way out.
+        struct RestoreLast {
+            PluginSettings& settings;
+            ~RestoreLast() { settings.Restore(); }
+        } restoreLast{settings};
         HostedEffect effect;
         bool started = effect.Start(options.plugin);
         settings.Restore();

@@ -46,6 +46,11 @@ struct RenderOptions {
     bool quiet = false;
     bool strict = false;  // missing pictures are an error
     bool overwrite = false;
+    // Raw input whose first frame is this frame of the clip (a caller that seeks).
+    int32_t firstNumber = 0;
+    // A program drives this render: it has checked the show and the clip,
+    // and ends the input when it wants no more frames.
+    bool driven = false;
 };
 
 extern const char* const RenderUsage;

@@ -23,6 +23,9 @@ const char* const RenderUsage =
     "  --size WxH --total N  frame size and clip length of raw input\n"
     "  --pixel-aspect N:D    the clip's pixel aspect (default 1:1), for the aspect warning\n"
     "  --input-name NAME, --output-name NAME   what messages call CLIP and OUT\n"
+    "  --first-number N      raw input starts at frame N of the clip\n"
+    "  --driven              for the render program: no checks of the show or the\n"
+    "                        clip's length of its own, the input's end ends the render\n"
     "  --quiet               no progress\n"
     "  --help                this text\n";
 
@@ -81,13 +84,18 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             options.strict = true;
             continue;
         }
+        if (option == "--driven") {
+            options.driven = true;
+            continue;
+        }
         if (option == "-y" || option == "--overwrite") {
             options.overwrite = true;
             continue;
         }
         static const char* const kWithValue[] = {
             "--show",  "--input", "--output", "--frames", "--rate",         "--fields",     "--aspect",
-            "--format", "--size", "--total",  "--pixel-aspect", "--input-name", "--output-name"};
+            "--format", "--size", "--total",  "--pixel-aspect", "--input-name", "--output-name",
+            "--first-number"};
         bool known = false;
         for (const char* name : kWithValue) known = known || option == name;
         if (!known) {
@@ -135,6 +143,8 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
             ok = ParsePair(value, 'x', options.width, options.height);
         } else if (option == "--pixel-aspect") {
             ok = ParsePair(value, ':', options.pixelAspectNum, options.pixelAspectDen);
+        } else if (option == "--first-number") {
+            ok = ParseCount(value, options.firstNumber);
         } else if (option == "--total") {
             ok = ParseCount(value, options.total) && options.total > 0;
         }
@@ -151,6 +161,10 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
                                                           : options.output.empty() ? "--output" : nullptr;
     if (missing != nullptr) {
         error = std::string("render needs ") + missing;
+        return false;
+    }
+    if (options.firstNumber > 0 && (options.input != "-" || options.first < options.firstNumber)) {
+        error = "--first-number needs raw input (--input -) and --frames from that frame on";
         return false;
     }
     if (options.inputName.empty()) options.inputName = options.input;

@@ -79,12 +79,12 @@ expect_refusal "no -y" "exists (-y replaces it)" "$plugin" --show small.qvs "${p
 expect_refusal "missing --output" "render needs --output" "$plugin" --show small.qvs --input "$work/tff.mp4"
 expect_refusal "missing plug-in" "no such plug-in" "$work/none.avx" --show small.qvs "${p[@]}" -y
 cd "$work"  # the show's pictures are named relative to its folder
-expect_refusal "missing pictures, --strict" "3 pictures not found" "$plugin" --show "$shows/small.qvs" \
+expect_refusal "missing pictures, --strict" "3 problems (qvtool show check): picture 0 file" "$plugin" --show "$shows/small.qvs" \
   "${p[@]}" -y --strict
 cd "$shows"
 expect_refusal "no such clip" "none.mp4: no such clip" "$plugin" --show small.qvs --input "$work/none.mp4" \
   --output "$work/precious.mp4" -y
-leftovers=$(find "$work" -name '.*qvhost*' | wc -l)
+leftovers=$(find "$work" -name '.*qvrender*' | wc -l)
 check "no temporary left behind" "$([ "$leftovers" = 0 ] && echo yes || echo no)"
 render --input "$work/square.mkv" --output "$work/precious.mp4" -y --quiet 2>"$work/err.txt"
 [ "$(md5sum <"$work/precious.mp4")" != "$before" ] && [ "$(probe "$work/precious.mp4" v:0 width)" = 160 ] &&
@@ -179,7 +179,7 @@ cp "$work/numbered/frame1.bmp" "$work/frames/keep.bmp"
 settings="$build/wineprefix/drive_c/users/Public/Quorvantile.ini"
 settings_before=$(md5sum <"$settings" 2>/dev/null)
 render --input "$work/odd.mkv" --output "$work/warn.mkv" --frames 1-9 --quiet 2>"$work/err.txt"
-grep -q "warning: the clip ends at frame 2: rendering frames 1-2" "$work/err.txt" &&
+grep -q "warning: the clip ends at frame 2: render.* frames 1-2" "$work/err.txt" &&
   grep -q "warning: the clip is 16:9 and the stage 4:3" "$work/err.txt" && check "warnings" yes ||
   check "warnings" no "($(cat "$work/err.txt"))"
 render --input "$work/odd.mkv" --output "$work/wide.mkv" --frames 1-2 --aspect 16:9 --quiet 2>"$work/err.txt"
@@ -187,21 +187,82 @@ render --input "$work/odd.mkv" --output "$work/wide.mkv" --frames 1-2 --aspect 1
   <(ffmpeg -v error -i "$work/warn.mkv" -f rawvideo - 2>/dev/null) && [ "$(md5sum <"$settings" 2>/dev/null)" = "$settings_before" ] &&
   check "--aspect 16:9, settings kept" yes || check "--aspect 16:9, settings kept" no
 
-# Ctrl+C (SIGINT to the script) keeps what was rendered, playable, under its name.
+# Ctrl+C (SIGINT) keeps what was rendered, playable, under a name of its own;
+# the complete output it was to replace stays as it was.
 gen -f lavfi -i testsrc=size=320x240:rate=25 -frames:v 3000 -c:v libx264 -preset ultrafast "$work/long.mp4"
-set -m
-"$qvhost" render "$plugin" --show small.qvs --input "$work/long.mp4" --output "$work/stopped.mp4" 2>"$work/err.txt" &
+cp "$work/precious.mp4" "$work/stopped.mp4"
+complete=$(md5sum <"$work/stopped.mp4")
+# Waits (bounded) until a render's -progress says it wrote N frames.
+wait_frames() {  # PROGRESS N
+  for _ in $(seq 1200); do
+    [ "$(sed -n 's/^frame=//p' "$1" 2>/dev/null | tail -n1)" -ge "$2" ] 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+rm -f "$work/progress.txt"
+"$qvhost" render "$plugin" --show small.qvs --input "$work/long.mp4" --output "$work/stopped.mp4" -y \
+  -progress "$work/progress.txt" 2>"$work/err.txt" &
 pid=$!
-for _ in $(seq 200); do grep -q "frame 5, " "$work/err.txt" 2>/dev/null && break; sleep 0.1; done
+wait_frames "$work/progress.txt" 5
 kill -INT "$pid"
 wait "$pid"
 code=$?
-set +m
 kept=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
-  "$work/stopped.mp4" 2>/dev/null)
+  "$work/stopped.partial.mp4" 2>/dev/null)
 [ "$code" = 130 ] && [ "${kept:-0}" -gt 0 ] 2>/dev/null && [ "$kept" -lt 3000 ] &&
-  grep -q "stopped: $work/stopped.mp4 holds frames 0-$((kept - 1))" "$work/err.txt" && check "Ctrl+C keeps a playable file" yes ||
-  check "Ctrl+C keeps a playable file" no "(exit $code, $kept frames: $(tail -c 300 "$work/err.txt"))"
+  [ "$(md5sum <"$work/stopped.mp4")" = "$complete" ] &&
+  grep -q "stopped: $work/stopped.partial.mp4 holds frames 0-$((kept - 1))" "$work/err.txt" &&
+  check "Ctrl+C keeps a playable file of its own" yes ||
+  check "Ctrl+C keeps a playable file of its own" no "(exit $code, $kept frames: $(tail -c 300 "$work/err.txt"))"
+
+# Ctrl+C while qvhost.exe is still starting: exit 130, the complete output
+# untouched, nothing without a video stream left, the settings as they were.
+settings_before=$(md5sum <"$settings" 2>/dev/null)
+rm -f "$work"/stopped.partial*
+"$qvhost" render "$plugin" --show small.qvs --input "$work/long.mp4" --output "$work/stopped.mp4" -y \
+  --aspect 16:9 --quiet 2>"$work/err.txt" &
+pid=$!
+# The wrapper becomes qvrender; once it catches SIGINT, a Ctrl+C is its own.
+for _ in $(seq 1000); do
+  mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null)
+  [ -n "$mask" ] && [ $((0x$mask & 2)) != 0 ] && break
+  sleep 0.01
+done
+kill -INT "$pid"
+wait "$pid"
+code=$?
+video=yes
+for f in "$work"/stopped.partial*; do
+  [ -e "$f" ] || continue
+  [ "$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$f" 2>/dev/null | head -n1)" = video ] || video=no
+done
+[ "$code" = 130 ] && [ "$video" = yes ] && [ "$(md5sum <"$work/stopped.mp4")" = "$complete" ] &&
+  [ "$(md5sum <"$settings" 2>/dev/null)" = "$settings_before" ] && check "Ctrl+C while the plug-in starts" yes ||
+  check "Ctrl+C while the plug-in starts" no "(exit $code: $(tail -c 300 "$work/err.txt"))"
+
+# The plug-in's settings file is as it was after every failure, even when
+# qvhost.exe dies in the middle of a render with its overrides in place.
+settings_before=$(md5sum <"$settings" 2>/dev/null)
+cp "$work/text.qvs" "$work/not-a-plugin.avx"
+"$qvhost" render "$work/not-a-plugin.avx" --show small.qvs --input "$work/square.mkv" --output "$work/f1.mkv" \
+  --aspect 16:9 --fields interlaced-top --quiet 2>/dev/null
+code1=$?
+render --input "$work/square.mkv" --output "$work/f2.mp4" --aspect 16:9 --encoder-options "-preset nosuch" --quiet 2>/dev/null
+code2=$?
+"$qvhost" render "$plugin" --show small.qvs --input "$work/long.mp4" --output "$work/f3.mp4" --aspect 16:9 \
+  --fields interlaced-bottom --quiet 2>"$work/err.txt" &
+pid=$!
+# While the plug-in starts, the file holds the render's overrides: then
+# qvhost.exe (the render's child, in a process group of its own) ends as a crash would end it.
+for _ in $(seq 1000); do [ "$(md5sum <"$settings" 2>/dev/null)" != "$settings_before" ] && break; sleep 0.01; done
+child=$(ps -o pid= --ppid "$pid" | head -n1 | tr -d ' ')
+[ -n "$child" ] && kill -KILL -- "-$child"
+wait "$pid"
+code3=$?
+[ "$code1" = 1 ] && [ "$code2" = 1 ] && [ "$code3" = 1 ] && [ -n "$child" ] && [ ! -e "$work/f3.mp4" ] &&
+  [ "$(md5sum <"$settings" 2>/dev/null)" = "$settings_before" ] && check "settings unchanged after failures" yes ||
+  check "settings unchanged after failures" no "(exits $code1 $code2 $code3)"
 
 # Every --help exits 0 and prints the usage.
 for args in "--help" "render --help" "render $plugin --show x --help"; do

@@ -22,6 +22,10 @@ cd "$source/tests/data/shows"
 for mode in progressive top-first bottom-first interlaced; do
   "$qvhost" render "$plugin" --show small.qvs --input "$work/clip" --output "$work/$mode" \
     --fields "$mode" --rate 25 --quiet
+  # Without the plug-in the portable core composes in-process: the same bytes.
+  "$qvhost" render --show small.qvs --input "$work/clip" --output "$work/core-$mode" \
+    --fields "$mode" --rate 25 --quiet
+  diff -r "$work/$mode" "$work/core-$mode" >/dev/null || { echo "the core and the plug-in differ: $mode" >&2; exit 1; }
 done
 # A video clip through ffmpeg, a frame range, Targa frames.
 "$qvhost" render "$plugin" --show small.qvs --input "$work/clip.mkv" --output "$work/range" \
