@@ -252,4 +252,106 @@ TEST_F(StageWindowTest, LoadPictureOfEveryFormatThenDeletePicture) {
     EXPECT_EQ(afterDelete, 5);
 }
 
+// Playback by keys: forwards from past the end starts again at 0 and a key
+// ends it without acting itself (Home would go to 0); backwards from frame
+// 10 stops by itself after frame 0.
+TEST_F(StageWindowTest, PlaybackRestartsFromTheEndAndStopsAtZeroOrOnAKey) {
+    int32_t stoppedAt = -1, backwardsEnd = -1;
+    bool endedByKey = false, endedAtZero = false;
+    const int32_t result = runEditorSession(instance, [&](HWND window) {
+        if (!waitFor([] { return stageWindow != nullptr && IsWindowVisible(stageWindow->window); })) return;
+        sendKeys(window, "End");
+        waitFor([] { return currentFrame == 299; });
+        sendKeys(window, "plus");  // one past the last frame: the show's length
+        waitFor([] { return currentFrame == 300; });
+        sendKeys(window, "space");
+        waitFor([] { return stageWindow->playDirection == 1 && currentFrame > 5 && currentFrame < 200; });
+        runXdotool("key --clearmodifiers Home");
+        endedByKey = waitFor([] { return stageWindow->playDirection == 0; });
+        Sleep(300);
+        stoppedAt = currentFrame;
+
+        sendKeys(window, "Home");
+        waitFor([] { return currentFrame == 0; });
+        for (int i = 0; i < 10; ++i) sendKeys(window, "plus");
+        waitFor([] { return currentFrame == 10; });
+        sendKeys(window, "j");
+        endedAtZero = waitFor([] { return stageWindow->playDirection == 0 && currentFrame == 0; }, 8000);
+        backwardsEnd = currentFrame;
+        sendKeys(window, "ctrl+q");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(endedByKey);
+    EXPECT_GT(stoppedAt, 0);    // the Home that ended it did not act
+    EXPECT_LT(stoppedAt, 250);  // it started again from 0, not from 300
+    EXPECT_TRUE(endedAtZero);
+    EXPECT_EQ(backwardsEnd, 0);
+}
+
+// A drag keyed on release is one step of the journal: Undo brings the key
+// back, Redo the drag again.
+TEST_F(StageWindowTest, UndoAndRedoOfADragRestoreTheKey) {
+    EnsureShow();
+    theShow->autoAddKey = 1;
+    std::vector<float> seen;
+    const int32_t result = runEditorSession(instance, [&](HWND window) {
+        if (!waitFor([] { return stageWindow != nullptr && IsWindowVisible(stageWindow->window); })) return;
+        Sleep(300);
+        dragPointer(onScreen(200, 300), onScreen(240, 300), [] { return stageWindow->cache[0].centreX == 240; });
+        waitFor([] { return theShow->keys[0][0].centreX == 240; });
+        seen.push_back(theShow->keys[0][0].centreX);
+        focusMainWindow(window);
+        sendKeys(window, "ctrl+z");
+        waitFor([] { return theShow->keys[0][0].centreX == 200; });
+        seen.push_back(theShow->keys[0][0].centreX);
+        sendKeys(window, "ctrl+y");
+        waitFor([] { return theShow->keys[0][0].centreX == 240; });
+        seen.push_back(theShow->keys[0][0].centreX);
+        sendKeys(window, "ctrl+q");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(seen, (std::vector<float>{240, 200, 240}));
+    EXPECT_FLOAT_EQ(appliedKey(0, 0).centreX, 240);
+}
+
+// Change Picture to a file that cannot be read, with picture errors shown:
+// the reader says so and the picture stays as it was.
+TEST_F(StageWindowTest, ChangePictureToAnUnreadableFileKeepsThePicture) {
+    std::string before, after;
+    bool said = false;
+    const int32_t result = runEditorSession(instance, [&](HWND window) {
+        if (!waitFor([] { return stageWindow != nullptr; })) return;
+        theShow->showPicErrors = 1;
+        before = theShow->files[0].path;
+        std::string path = CrasherPath("bmp_truncated_header.bmp");
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        PostMessageA(window, WM_COMMAND, 1040, 0);
+        HWND dialog = findDialog("Open", "", 8000);
+        if (dialog == nullptr) return;
+        runXdotool("windowfocus --sync " + std::to_string(xWindowOf(dialog)) + " sleep 0.3 type --delay 5 \"" +
+                   path + "\"");
+        waitFor([&] { return itemText(dialog, FileNameCombo) == path || itemText(dialog, FileNameField) == path; });
+        runXdotool("key --clearmodifiers Return");
+        // The reader's message box: no title, its text names the failure.
+        HWND box = nullptr;
+        waitFor([&] {
+            HWND w = FindWindowA("#32770", "");
+            if (w && w != dialog && IsWindowVisible(w)) box = w;
+            return box != nullptr;
+        }, 8000);
+        said = box != nullptr;
+        if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
+        waitFor([&] { return box == nullptr || !IsWindow(box); });
+        Sleep(300);
+        after = theShow->files[0].path;
+        theShow->showPicErrors = 0;
+        sendKeys(window, "ctrl+q");
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before);
+}
+
 }  // namespace
