@@ -43,7 +43,7 @@ edit_with_keys() {
     xdotool windowfocus --sync "$window" sleep 0.3 key --clearmodifiers $keys
   fi
   # A test that went wrong must not leave the editor waiting.
-  ( sleep 60; kill "$pid" 2>/dev/null ) &
+  ( sleep 60; kill "$pid" 2>/dev/null ) >/dev/null 2>&1 &
   local watchdog=$!
   wait "$pid"
   status=$?

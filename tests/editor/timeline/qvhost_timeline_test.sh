@@ -44,7 +44,7 @@ edit_with_keys() {
     sleep 0.5
     xdotool windowfocus --sync "$window" sleep 0.3 key --clearmodifiers --delay 150 $keys
   fi
-  ( sleep 60; kill "$pid" 2>/dev/null ) &
+  ( sleep 60; kill "$pid" 2>/dev/null ) >/dev/null 2>&1 &
   local watchdog=$!
   wait "$pid"
   status=$?
