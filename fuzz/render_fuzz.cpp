@@ -80,7 +80,8 @@ struct PictureFiles {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::PinJpegLibrary();
     avxHostSetMemoryLimit(fuzzing::kHostMemoryBudget);
-    static PictureFiles* files = new PictureFiles();
+    // A static object: its files are removed when the process ends.
+    static PictureFiles files;
     static Show* show = new Show();
     static KeyFrame* stageCache = new KeyFrame[SlotCount];
     if (size > fuzzing::kLargestInput) return 0;
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (length > in.remaining()) length = in.remaining();
         size_t taken = 0;
         const uint8_t* bytes = in.rest(taken);
-        named[p] = jpegName ? &files->jpeg[p] : &files->plain[p];
+        named[p] = jpegName ? &files.jpeg[p] : &files.plain[p];
         if (!named[p]->Write(bytes, length)) return 0;
         in = FuzzInput(bytes + length, taken - length);
     }
