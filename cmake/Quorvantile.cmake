@@ -12,8 +12,11 @@ if(NOT TARGET gtest)
   endif()
 endif()
 
-# Test commands: Windows binaries run under Wine through the emulator script.
+# Test commands: Windows binaries run under Wine through the emulator script;
+# a test program run by CTest itself goes through wine-test, whose output
+# ends with the program (scripts that start Windows programs use wine-run).
 set(QV_WINE_RUN ${CMAKE_SOURCE_DIR}/cmake/wine-run)
+set(QV_WINE_TEST ${CMAKE_SOURCE_DIR}/cmake/wine-test)
 
 # qv_add_test(NAME SOURCES... [LIBS libs...] [GUI])
 # One test program, run by CTest as one test (GoogleTest prints its cases).
@@ -24,7 +27,7 @@ function(qv_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} qvhostmemory gtest gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(QV_WIN32)
-    add_test(NAME ${name} COMMAND ${QV_WINE_RUN} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${QV_WINE_TEST} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed corpora of the format fuzzers: small valid files of each
 # kind, made with ImageMagick (pictures) or Python (PackBits streams, shows
-# for the round trip). Run by hand; the files are committed.
+# for the round trip, render inputs built from the other seeds). Run by hand;
+# the files are committed.
 #   fuzz/make_seeds.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -114,4 +115,5 @@ write(f"{corpus}/stored_show_round_trip/one_picture", show(1, 1, b""))
 write(f"{corpus}/stored_show_round_trip/three_pictures", show(3, 4, b""))
 write(f"{corpus}/stored_show_round_trip/sound_track", show(2, 2, b"music.wav"))
 PY
+"$here/make_render_seeds.py"
 du -sh "$corpus"/*

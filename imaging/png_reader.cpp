@@ -16,9 +16,11 @@ const int32_t kDecodedPixelBytes = 4;  // libspng's RGBA8
 // Deflate's best case: 258 bytes from one two-bit symbol.
 const uint64_t kDeflateBestRatio = 1032;
 
-// Ancillary chunks libspng keeps (text, profiles) may take no more than the
-// raster itself, or this much for pictures smaller than their profiles.
-const uint32_t kChunkMemoryFloor = 1u << 20;
+// Ancillary chunks libspng keeps (text, profiles) are never used: a fixed
+// bound, not one that grows with the picture (a 32-bit host would give a
+// large picture's text as much as its pixels). Ordinary profiles are far
+// smaller.
+const uint32_t kChunkMemoryLimit = 4u << 20;
 
 // Adam7: the first column of each pass and the step between its columns.
 const uint32_t kPassFirstColumn[7] = {0, 4, 0, 2, 0, 1, 0};
@@ -151,9 +153,7 @@ PictureReadResult ReadPng(Raster& raster, FileStream& stream) {
     if (!longEnough(ihdr, fileLength)) return PictureUnreadable;
 
     // libspng keeps ancillary chunks as it meets them: bounded before they are read.
-    const uint32_t rasterBytes = ihdr.width * ihdr.height * kDecodedPixelBytes;  // sides <= 8192
-    const uint32_t chunkMemory = rasterBytes > kChunkMemoryFloor ? rasterBytes : kChunkMemoryFloor;
-    if (spng_set_chunk_limits(ctx, chunkMemory, chunkMemory)) return PictureUnreadable;
+    if (spng_set_chunk_limits(ctx, kChunkMemoryLimit, kChunkMemoryLimit)) return PictureUnreadable;
     spng_trns trns;
     error = spng_get_trns(ctx, &trns);
     if (error && error != SPNG_ECHUNKAVAIL) return resultFor(error);

@@ -23,9 +23,10 @@ int32_t fitTextWith(char* text, size_t capacity, int32_t maxWidth, const char* s
     const size_t suffixLength = std::strlen(suffix);
     // Room for the suffix in the buffer first, then in the width.
     while (length > 0 && length + suffixLength >= capacity) text[--length] = '\0';
-    while (length > 0 && measure(text) > maxWidth - suffixWidth) text[--length] = '\0';
+    // The answer is the last width measured here: the kept start's, without the suffix.
+    while ((width = measure(text)) > maxWidth - suffixWidth && length > 0) text[--length] = '\0';
     if (length + suffixLength < capacity) std::strcat(text, suffix);
-    return measure(text);
+    return width;
 }
 
 int32_t fitText(char* text, size_t capacity, int32_t maxWidth, const char* suffix) {

@@ -3,7 +3,7 @@
 # list of NAME=value) choosing the drawing form.
 function(qv_add_test_run name program environment)
   if(QV_WIN32)
-    add_test(NAME ${name} COMMAND ${QV_WINE_RUN} $<TARGET_FILE:${program}>)
+    add_test(NAME ${name} COMMAND ${QV_WINE_TEST} $<TARGET_FILE:${program}>)
   else()
     add_test(NAME ${name} COMMAND ${program})
   endif()

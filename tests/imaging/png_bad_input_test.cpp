@@ -105,6 +105,12 @@ TEST(PngBadInput, RefusedWithTheirCodesAndNothingLeftAllocated) {
          PictureUnreadable},
         {"a profile of a few kilobytes is fine", png(ihdr(6, 4, 8, 2), 4 * 19, {{"iCCP", profile(3000)}}),
          PictureRead},
+        {"a profile of 3 MB still reads", png(ihdr(6, 4, 8, 2), 4 * 19, {{"iCCP", profile(3 << 20)}}),
+         PictureRead},
+        // 9 KB: a 2048 x 1024 picture whose profile inflates to 6 MB, more than
+        // any profile needs however large the picture.
+        {"a large picture's profile is bounded alike",
+         png(ihdr(2048, 1024, 8, 0), 1024 * 2049, {{"iCCP", profile(6 << 20)}}), PictureUnreadable},
     };
     for (const BadPng& c : cases) {
         SCOPED_TRACE(c.name);

@@ -104,19 +104,20 @@ struct FitCase {
     int32_t maxWidth;
     const char* suffix;
     const char* fitted;
+    const char* measured;  // the text whose width is the answer: the kept start, no suffix
 };
 
 TEST(FitTextTest, KeepsTheLongestStartThatLeavesRoomForTheSuffix) {
     const FitCase cases[] = {
-        {"C:\\pictures\\", 72, "...", "C:\\pictures\\"},   // fits: unchanged
-        {"C:\\pictures\\holiday\\", 60, "...", "C:\\pict..."},
-        {"abcdef", 35, "...", "ab..."},                     // 12 + 18 <= 35, 18 + 18 > 35
-        {"abcdef", 36, "...", "abcdef"},                   // exactly as wide as allowed
-        {"abcdefg", 36, "...", "abc..."},
-        {"abcdef", 17, "...", ".."},                        // suffix wider than the room
-        {"abcdef", 5, "...", ""},
-        {"abcdef", 17, "", "ab"},
-        {"", 1, "...", ""},
+        {"C:\\pictures\\", 72, "...", "C:\\pictures\\", "C:\\pictures\\"},  // fits: unchanged
+        {"C:\\pictures\\holiday\\", 60, "...", "C:\\pict...", "C:\\pict"},
+        {"abcdef", 35, "...", "ab...", "ab"},                // 12 + 18 <= 35, 18 + 18 > 35
+        {"abcdef", 36, "...", "abcdef", "abcdef"},          // exactly as wide as allowed
+        {"abcdefg", 36, "...", "abc...", "abc"},
+        {"abcdef", 17, "...", "..", ".."},                  // suffix wider than the room
+        {"abcdef", 5, "...", "", ""},
+        {"abcdef", 17, "", "ab", "ab"},
+        {"", 1, "...", "", ""},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " in " << c.maxWidth);
@@ -124,7 +125,7 @@ TEST(FitTextTest, KeepsTheLongestStartThatLeavesRoomForTheSuffix) {
         std::strcpy(text, c.text);
         int32_t width = fitTextWith(text, sizeof text, c.maxWidth, c.suffix, fixedWidth);
         EXPECT_STREQ(text, c.fitted);
-        EXPECT_EQ(width, fixedWidth(c.fitted));
+        EXPECT_EQ(width, fixedWidth(c.measured));
         EXPECT_LE(width, c.maxWidth < 0 ? 0 : c.maxWidth);
     }
 }
