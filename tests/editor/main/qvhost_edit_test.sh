@@ -8,47 +8,9 @@
 set -uo pipefail
 source_dir=$1
 build=$2
-qvhost="$source_dir/scripts/qvhost"
-plugin="$build/bin/Quorvantile.avx"
-qvtool="$source_dir/cmake/wine-run $build/bin/qvtool.exe"
-work="$build/artefacts/qvhost_edit"
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-failures=0
-check() {
-  if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
+source "$source_dir/tests/editor/qvhost_editor.sh"
+editor_test_setup qvhost_edit
 
-export WINEPREFIX="$build/wineprefix"
-# The display has no window manager: Wine frames and maximises the window itself.
-"$source_dir/cmake/wine-run" reg add 'HKCU\Software\Wine\AppDefaults\qvhost.exe\X11 Driver' \
-  /v Managed /d N /f >/dev/null 2>&1
-
-cp "$source_dir"/tests/data/shows/small* .
-ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -frames:v 12 clip.mkv || exit 1
-
-# Runs the editor on SHOW and sends KEYS once its window is up; the status is in $status.
-edit_with_keys() {
-  local show=$1 keys=$2 window=""
-  "$qvhost" edit "$plugin" --show "$show" --input clip.mkv 2>"$work/edit.err" &
-  local pid=$!
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --name '^Brindlecot Quorvantile' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    sleep 0.2
-  done
-  if [ -n "$window" ]; then
-    sleep 0.5
-    xdotool windowfocus --sync "$window" sleep 0.3 key --clearmodifiers $keys
-  fi
-  # A test that went wrong must not leave the editor waiting.
-  ( sleep 60; kill "$pid" 2>/dev/null ) >/dev/null 2>&1 &
-  local watchdog=$!
-  wait "$pid"
-  status=$?
-  kill "$watchdog" 2>/dev/null
-}
 stamp() { od -An -tu2 -j2 -N2 "$1" | tr -d ' '; }
 dump() { $qvtool show dump "$1" | tr -d '\r' | grep -v -e changeStamp -e reserved11; }
 

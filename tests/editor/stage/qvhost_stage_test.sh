@@ -8,50 +8,24 @@
 set -uo pipefail
 source_dir=$1
 build=$2
-qvhost="$source_dir/scripts/qvhost"
-plugin="$build/bin/Quorvantile.avx"
-qvtool="$source_dir/cmake/wine-run $build/bin/qvtool.exe"
-work="$build/artefacts/qvhost_stage"
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-failures=0
-check() {
-  if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
-
-export WINEPREFIX="$build/wineprefix"
-"$source_dir/cmake/wine-run" reg add 'HKCU\Software\Wine\AppDefaults\qvhost.exe\X11 Driver' \
-  /v Managed /d N /f >/dev/null 2>&1
-cp "$source_dir"/tests/data/shows/small* .
-ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -frames:v 12 clip.mkv || exit 1
+source "$source_dir/tests/editor/qvhost_editor.sh"
+editor_test_setup qvhost_stage
 cp small.qvs moved.qvs
 
-"$qvhost" edit "$plugin" --show moved.qvs --input clip.mkv 2>"$work/edit.err" &
-pid=$!
-window=""
-for _ in $(seq 1 150); do
-  window=$(xdotool search --name '^Brindlecot Quorvantile' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-check "the editor opened" '[ -n "$window" ]'
-if [ -n "$window" ]; then
+open_editor moved.qvs
+check "the editor opened" '[ -n "$editor_window" ]'
+if [ -n "$editor_window" ]; then
   # The grey beside the stage picture, near the window's top-left corner.
-  eval "$(xdotool getwindowgeometry --shell "$window")"
   sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$editor_window")"
   xdotool mousemove --sync $((X + 40)) $((Y + 80)) click 1 sleep 0.5
   # Without a window manager the X focus is given, not taken by the click.
   eval "$(xdotool getmouse --shell)"
   xdotool windowfocus --sync "$WINDOW" sleep 0.3 \
-    key --clearmodifiers --delay 100 Right Right Right Right Right Down Down Next Next Return sleep 0.5 key --clearmodifiers ctrl+q
+    key --clearmodifiers --delay 100 Right Right Right Right Right Down Down Next Next Return \
+    sleep 0.5 key --clearmodifiers ctrl+q
 fi
-# Its output away from the test's, so that a sleep left behind holds nothing open.
-( sleep 60; kill "$pid" 2>/dev/null ) >/dev/null 2>&1 &
-watchdog=$!
-wait "$pid"
-status=$?
-kill "$watchdog" 2>/dev/null
+finish_editor
 check "Ctrl+Q applies (status $status)" '[ "$status" = 0 ]'
 
 # centreX centreY width height of picture 0's first key.
