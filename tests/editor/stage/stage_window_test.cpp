@@ -264,7 +264,9 @@ TEST_F(StageWindowTest, PlaybackRestartsFromTheEndAndStopsAtZeroOrOnAKey) {
         waitFor([] { return currentFrame == 299; });
         sendKeys(window, "plus");  // one past the last frame: the show's length
         waitFor([] { return currentFrame == 300; });
-        sendKeys(window, "space");
+        // Playback ends at any key-down, so the key that starts it goes without
+        // the modifier presses --clearmodifiers may add after it.
+        runXdotool("key space");
         waitFor([] { return stageWindow->playDirection == 1 && currentFrame > 5 && currentFrame < 200; });
         runXdotool("key --clearmodifiers Home");
         endedByKey = waitFor([] { return stageWindow->playDirection == 0; });
@@ -275,7 +277,7 @@ TEST_F(StageWindowTest, PlaybackRestartsFromTheEndAndStopsAtZeroOrOnAKey) {
         waitFor([] { return currentFrame == 0; });
         for (int i = 0; i < 10; ++i) sendKeys(window, "plus");
         waitFor([] { return currentFrame == 10; });
-        sendKeys(window, "j");
+        runXdotool("key j");
         endedAtZero = waitFor([] { return stageWindow->playDirection == 0 && currentFrame == 0; }, 8000);
         backwardsEnd = currentFrame;
         sendKeys(window, "ctrl+q");
