@@ -121,10 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::Check(show->pictureCount >= 0 && show->pictureCount <= SlotCount);
     if (pictures > 0) {
         for (int32_t slot = 0; slot < show->pictureCount && slot < kSlotsLoaded; ++slot) {
-            FileSpec spec;
-            std::memset(&spec, 0, sizeof spec);
-            SetFileSpecPath(spec, named[slot % pictures]->Path().c_str());
-            LoadPicture(*show, spec, slot);
+            FileSpec picture;
+            std::memset(&picture, 0, sizeof picture);
+            SetFileSpecPath(picture, named[slot % pictures]->Path().c_str());
+            LoadPicture(*show, picture, slot);
         }
     }
     for (int32_t slot = 0; slot < show->pictureCount; ++slot)

@@ -2,6 +2,7 @@
 
 #include "host/qvhost/natural_order.h"
 #include "host/render/av_error.h"
+#include "host/render/filter_chain.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -326,11 +327,11 @@ bool ClipReader::openContainer(const RenderOptions& options, std::string& error)
         if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) take = false;
         for (const std::string& map : options.maps) {
             bool drop = map[0] == '-';
-            std::string spec = drop ? map.substr(1) : map;
+            std::string streams = drop ? map.substr(1) : map;
             // "0:a:1" names input 0's streams; there is one input.
-            if (spec.compare(0, 2, "0:") == 0) spec = spec.substr(2);
-            else if (spec == "0") spec = "";
-            int match = avformat_match_stream_specifier(input_, stream, spec.c_str());
+            if (streams.compare(0, 2, "0:") == 0) streams = streams.substr(2);
+            else if (streams == "0") streams = "";
+            int match = avformat_match_stream_specifier(input_, stream, streams.c_str());
             if (match < 0) {
                 error = "--map " + map + ": no such stream specifier";
                 return false;
@@ -430,19 +431,7 @@ bool ClipReader::buildGraph(const AVFrame* decoded, std::string& error) {
     default: break;
     }
     chain += "format=bgra";
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (ret >= 0 && (!outputs || !inputs)) ret = AVERROR(ENOMEM);
-    if (ret >= 0) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = g.source;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = g.sink;
-        ret = avfilter_graph_parse_ptr(g.graph, chain.c_str(), &inputs, &outputs, nullptr);
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (ret >= 0) ret = avfilter_graph_config(g.graph, nullptr);
+    if (ret >= 0) ret = LinkFilterChain(g.graph, g.source, g.sink, chain);
     if (ret < 0) {
         error = name_ + ": its frames cannot be converted: " + AvFailure(ret);
         return false;

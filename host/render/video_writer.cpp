@@ -1,6 +1,7 @@
 #include "host/render/video_writer.h"
 
 #include "host/render/av_error.h"
+#include "host/render/filter_chain.h"
 #include "host/render/stop_signal.h"
 
 extern "C" {
@@ -412,19 +413,7 @@ bool VideoWriter::buildGraph(const ClipInfo& clip, int interlaced, std::string& 
         }
         chain = (scale.empty() ? "" : "scale=" + scale + ",") + "format=" + av_get_pix_fmt_name(pixelFormat_);
     }
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (ret >= 0 && (!outputs || !inputs)) ret = AVERROR(ENOMEM);
-    if (ret >= 0) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = g.source;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = g.sink;
-        ret = avfilter_graph_parse_ptr(g.graph, chain.c_str(), &inputs, &outputs, nullptr);
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (ret >= 0) ret = avfilter_graph_config(g.graph, nullptr);
+    if (ret >= 0) ret = LinkFilterChain(g.graph, g.source, g.sink, chain);
     if (ret < 0) {
         error = name_ + ": the frames cannot be converted to " + av_get_pix_fmt_name(pixelFormat_) + ": " +
                 AvFailure(ret);
