@@ -182,3 +182,25 @@ menu() {
   xdotool windowraise "$stage_window" windowraise "$timeline_window" 2>/dev/null
   return 0
 }
+
+# A window of the editor's process other than its three: a message box, a
+# question or a file dialog; its id in new_window.
+other_window() {
+  new_window=""
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    case " $main_window $stage_window $timeline_window " in *" $id "*) continue ;; esac
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -ge 1280 ] && continue
+    new_window=$id
+  done
+  [ -n "$new_window" ]
+}
+# Answers the window that came up with KEYS once it has the focus, and waits
+# until it is gone.
+answer() {
+  wait_for other_window 100 || return 1
+  local box=$new_window
+  xdotool windowfocus --sync "$box" key --delay 60 "$@"
+  wait_for '! xdotool getwindowname "$box" >/dev/null 2>&1 || [ -z "$(xdotool search --onlyvisible --name "" 2>/dev/null | grep -x "$box")" ]' 100
+}
