@@ -81,6 +81,7 @@ journey_finish() {
   wait "$editor_pid"
   status=$?
   kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
 }
 
 journey_open() {
@@ -204,3 +205,10 @@ answer() {
   xdotool windowfocus --sync "$box" key --delay 60 "$@"
   wait_for '! xdotool getwindowname "$box" >/dev/null 2>&1 || [ -z "$(xdotool search --onlyvisible --name "" 2>/dev/null | grep -x "$box")" ]' 100
 }
+# Types TEXT into the window that came up (a file dialog's name box), then Return.
+type_into() {
+  wait_for other_window 100 || return 1
+  xdotool windowfocus --sync "$new_window" type --delay 5 "$1"
+  answer Return
+}
+title_is() { [ "$(xdotool getwindowname "$main_window" 2>/dev/null)" = "$1" ]; }
