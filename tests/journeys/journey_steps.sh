@@ -212,3 +212,26 @@ type_into() {
   answer Return
 }
 title_is() { [ "$(xdotool getwindowname "$main_window" 2>/dev/null)" = "$1" ]; }
+
+# The screen pixels of a column or row, one "R,G,B" a line.
+column_pixels() { import -window root -crop "1x$3+$1+$2" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 | awk '{ print $1 "," $2 "," $3 }'; }
+row_pixels() { import -window root -crop "$3x1+$1+$2" -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w3 | awk '{ print $1 "," $2 "," $3 }'; }
+# The index of the first line that is COLOUR, or nothing.
+first_of() { awk -v c="$1" '$0 == c { print NR - 1; exit }'; }
+
+# A panel of the dialog engine drawn on the stage whose left edge is at
+# screen x LEFT: its top from the black title bar 8 below it, its label width
+# W from the dark right edge of its bevel (the panel is 2W + 16 wide). Sets
+# panel_x, panel_y, panel_w and panel_e (the end of the label column).
+find_panel() {
+  local top right
+  top=$(column_pixels $(($1 + 20)) "$stage_y" "$stage_ch" | first_of 0,0,0)
+  [ -n "$top" ] || return 1
+  panel_x=$1 panel_y=$((stage_y + top - 8))
+  right=$(row_pixels "$1" $((panel_y + 30)) 700 | first_of 64,64,64)
+  [ -n "$right" ] || return 1
+  panel_w=$(((right + 1 - 16) / 2))
+  panel_e=$((panel_x + panel_w))
+}
+# The screen point inside row R of the panel, at X past the label column.
+panel_row_y() { echo $((panel_y + 36 + 20 * $1 + 8)); }
