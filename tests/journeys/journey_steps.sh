@@ -61,7 +61,7 @@ find_panels() {
     if [ "$Y" -lt 100 ] && [ "$WIDTH" -gt 400 ]; then
       stage_window=$id stage_x=$((X + 1)) stage_y=$((Y + 1)) stage_cw=$((WIDTH - 20)) stage_ch=$((HEIGHT - 20))
     elif [ "$Y" -gt 700 ]; then
-      timeline_window=$id timeline_x=$((X + 1)) timeline_y=$((Y + 1))
+      timeline_window=$id timeline_left=$X timeline_x=$((X + 1)) timeline_y=$((Y + 1)) timeline_h=$HEIGHT
     fi
   done
   [ -n "$stage_window" ] && [ -n "$timeline_window" ]
@@ -142,7 +142,7 @@ stored_keys() {
   local show=$1 picture=$2
   shift 2
   $qvtool show dump "$show" | tr -d '\r' | awk -v want="$picture" -v fields="$*" '
-    BEGIN { n = split(fields, f, " ") }
+    BEGIN { n = split(fields, f, " "); slot = -1 }
     /"slot":/ { gsub(/,/, "", $2); slot = $2 }
     slot == want && /"time":/ { k++ }
     slot == want && k { for (i = 1; i <= n; i++) if ($1 == "\"" f[i] "\":") { gsub(/,/, "", $2); v[k, i] = $2 } }
@@ -172,16 +172,40 @@ menu() {
   local title=$1 x
   shift
   x=$(echo "$menu_titles" | tr ' ' '\n' | sed -n "s/^$title://p")
-  if [ "$(pixel 600 8)" != "$active_caption" ]; then
-    xdotool mousemove --sync 600 8 click 1
-    wait_for '[ "$(pixel 600 8)" = "$active_caption" ]' 50
-  fi
-  xdotool mousemove --sync "$x" 28 click 1
-  wait_for menu_popup 50 || return 1
-  xdotool windowfocus --sync "$main_window" key --delay 80 "$@"
+  activate_main
+  # A click on a title that a menu left selected closes it instead: then
+  # the next click opens it.
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool mousemove --sync "$x" 28 click 1
+    wait_for menu_popup 20 && break
+  done
+  menu_popup || return 1
+  # The menu takes keys once its first item shows highlighted.
+  local before
+  before=$(screen_sum 0 38 400 300)
+  xdotool windowfocus --sync "$main_window" key "$1"
+  wait_for '[ "$(screen_sum 0 38 400 300)" != "$before" ]' 50
+  shift
+  xdotool key --delay 80 "$@"
   wait_for '! menu_popup' 50
+  raise_owned
+}
+activate_main() {
+  [ "$(pixel 600 8)" = "$active_caption" ] && return 0
+  xdotool mousemove --sync 600 8 click 1
+  wait_for '[ "$(pixel 600 8)" = "$active_caption" ]' 50
+}
+raise_owned() {
+  [ -n "${keep_stacking:-}" ] && return 0
   xdotool windowraise "$stage_window" windowraise "$timeline_window" 2>/dev/null
   return 0
+}
+# A click on the main window at screen X Y (its status area).
+main_click() {
+  activate_main
+  xdotool mousemove --sync "$1" "$2" click 1
+  raise_owned
 }
 
 # A window of the editor's process other than its three: a message box, a
@@ -235,3 +259,13 @@ find_panel() {
 }
 # The screen point inside row R of the panel, at X past the label column.
 panel_row_y() { echo $((panel_y + 36 + 20 * $1 + 8)); }
+
+# FIELD of picture PICTURE as stored (brush, tintColour, file ...).
+picture_field() {
+  $qvtool show dump "$1" | tr -d '\r' | awk -v want="$2" -v field="\"$3\":" '
+    BEGIN { slot = -1 }
+    /"slot":/ { gsub(/,/, "", $2); slot = $2 }
+    slot == want && $1 == field { gsub(/,$/, "", $2); print $2; exit }'
+}
+# The show without its stamp and the reserved field the editor sets on apply.
+show_text() { $qvtool show dump "$1" | tr -d '\r' | grep -v -e changeStamp -e reserved11; }
