@@ -5,6 +5,8 @@
 #include "editor/main/command_actions.h"
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
+#include "editor/shell/editor_windows.h"
+#include "editor/stage/stage_window.h"
 #include "show/editor_links.h"
 #include "show/show.h"
 
@@ -27,7 +29,11 @@ void brushChanged(MainWindow& w, int32_t slot) {
 
 }  // namespace
 
-EditorWindow* panelHost(MainWindow& window) { return &window; }
+// The stage, where the panels open; the main window is behind it.
+EditorWindow* panelHost(MainWindow& window) {
+    if (stageWindow && stageWindow->window) return stageWindow;
+    return &window;
+}
 
 void setBrush(MainWindow& w, int32_t command) {
     const int32_t slot = selectedSlot();
