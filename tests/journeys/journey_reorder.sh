@@ -29,16 +29,17 @@ check "the title names the loaded show" 'wait_for "title_is \"Brindlecot Quorvan
 one_row_top=$timeline_y
 main_click $((timeline_left - 14)) 1002
 check "the timeline grows to all rows" 'wait_for "find_panels && [ \$timeline_y -lt $one_row_top ]" 50'
+# Rows 15 pixels apart, tracks from y 14, 16 high: the third track cyan.
+row2_y=$((timeline_y + 14 + 30 + 8))
+check "the timeline shows three tracks" 'wait_for "[ \"\$(pixel $((timeline_x + 60)) $row2_y)\" = 0,255,255 ]" 50'
 shot all-rows
-# Rows are 15 pixels apart from 14; the first key of the selected picture 0
-# is at x 4 to 16. Pressed on row 0, released on row 2 once the track bar
-# is drawn there.
+# The first key of the selected picture 0 is at x 4 to 16. Pressed on row
+# 0, released on row 2 once the inverted track bar (top at 46) is there.
 xdotool mousemove --sync $((timeline_x + 10)) $((timeline_y + 20)) mousedown 1
-before=$(screen_sum "$timeline_x" "$timeline_y" 100 70)
 xdotool mousemove --sync $((timeline_x + 10)) $((timeline_y + 50))
-check "the track bar follows the pointer" 'wait_for "[ \"\$(screen_sum $timeline_x $timeline_y 100 70)\" != \"$before\" ]" 50'
+check "the track bar follows the pointer" 'wait_for "[ \"\$(pixel $((timeline_x + 60)) $((timeline_y + 46)))\" != 0,255,255 ]" 50'
+shot dragging
 xdotool mouseup 1
-shot reordered
 
 # Picture > Tint Brush opens the chooser at 50,50 on the stage; cx = 165.
 check "the Picture menu opened" 'menu Picture Down Down Down Down Down Down Return'
