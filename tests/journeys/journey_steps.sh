@@ -3,7 +3,8 @@
 #   journey_setup NAME     work folder, the small show's files, a 12-frame
 #                          clip of BMP frames, the plug-in's default settings
 #                          (those before are put back at the end)
-#   journey_open SHOW      qvhost edit on SHOW over the clip at 25 frames/s;
+#   journey_open SHOW      qvhost edit on SHOW over the clip at $journey_rate
+#                          frames/s (25 unless the journey sets it);
 #                          sets main_window, stage_window, timeline_window and
 #                          the stage's and timeline's client origins
 #   stage_point X Y        the screen point of stage position (X, Y)
@@ -34,6 +35,7 @@ journey_setup() {
   zoom=1
   stage_width=640
   journey_started=$SECONDS
+  journey_rate=25
 }
 
 journey_took() { echo "journey $journey_name took $((SECONDS - journey_started)) s"; }
@@ -85,7 +87,7 @@ journey_finish() {
 }
 
 journey_open() {
-  "$qvhost" edit "$plugin" --show "$1" --input clip --rate 25 2>"$work/edit.err" &
+  "$qvhost" edit "$plugin" --show "$1" --input clip --rate "$journey_rate" 2>"$work/edit.err" &
   editor_pid=$!
   main_window=""
   wait_for 'main_window=$(xdotool search --name "^Brindlecot Quorvantile" 2>/dev/null | head -n1); [ -n "$main_window" ]' 300
@@ -151,10 +153,10 @@ stored_keys() {
 
 render_matches() {
   local show=$1 out="render-$2"
-  "$qvhost" render "$plugin" --show "$show" --input clip --output "$out" --rate 25 --fields progressive \
-    --quiet || return 1
+  "$qvhost" render "$plugin" --show "$show" --input clip --output "$out" --rate "$journey_rate" \
+    --fields progressive --quiet || return 1
   compared=$("$source_dir/cmake/wine-run" "$compare" "$(winpath "$show")" "$(winpath clip)" "$(winpath "$out")" \
-    $clip_frames 2500 2>&1 | tr -d '\r')
+    $clip_frames $((journey_rate * 100)) 2>&1 | tr -d '\r')
   echo "$compared"
   echo "$compared" | grep -q "^$clip_frames of $clip_frames frames the same"
 }
