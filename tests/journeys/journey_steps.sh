@@ -76,9 +76,19 @@ kill_tree() {
   kill "$1" 2>/dev/null
 }
 
+# qvhost.exe runs under Wine, not under the script that started it: found by
+# its command line, which names this journey's own show file.
+editor_exe() {
+  local want="qvhost.exe edit $(winpath "$plugin") --show $(winpath "$work/$1") " p
+  for p in /proc/[0-9]*; do
+    case "$(tr '\0' ' ' < "$p/cmdline" 2>/dev/null)" in *"$want"*) echo "${p#/proc/}"; return 0 ;; esac
+  done
+  return 1
+}
+
 # As finish_editor, but a journey gone wrong also ends qvhost.exe under Wine.
 journey_finish() {
-  ( sleep "${1:-60}"; kill_tree "$editor_pid" ) >/dev/null 2>&1 &
+  ( sleep "${1:-60}"; [ -n "$editor_exe_pid" ] && kill "$editor_exe_pid"; kill_tree "$editor_pid" ) >/dev/null 2>&1 &
   local watchdog=$!
   wait "$editor_pid"
   status=$?
@@ -92,6 +102,7 @@ journey_open() {
   main_window=""
   wait_for 'main_window=$(xdotool search --name "^Brindlecot Quorvantile" 2>/dev/null | head -n1); [ -n "$main_window" ]' 300
   wait_for find_panels 50
+  editor_exe_pid=$(editor_exe "$1")
   active_caption=$(pixel 600 8)
 }
 
