@@ -58,6 +58,8 @@ check "qvtool finds every picture through the folder" \
   '[ "$($qvtool show check show.qvs | tr -d "\r")" = "sound, pictures: 3" ]'
 check "the moved picture's path stays as the show had it" \
   '[ "$(picture_field show.qvs 1 path)" = "\"pictures\\\\small_stripes.bmp\"" ]'
+check "the moved picture's state at frame 3 is the show's ($(applied_state show.qvs 3 1 centreX centreY width))" \
+  '[ "$(applied_state show.qvs 3 1 centreX centreY width)" = "$(applied_state small.qvs 3 1 centreX centreY width)" ]'
 check "the applied show renders as composed in-process" 'render_matches show.qvs applied'
 journey_took
 echo "$failures failed"

@@ -75,6 +75,10 @@ check "the moved picture keeps its keys" \
 check "the undone save holds no key at 11" \
   '[ "$(stored_keys undone.qvs 2 time centreX centreY)" = "$(stored_keys before.qvs 0 time centreX centreY)" ]'
 check "the applied show is the saved one" '[ "$(show_text applied.qvs)" = "$(show_text saved.qvs)" ]'
+check "undone, the moved picture moves at frame 3 as the first did ($(applied_state undone.qvs 3 2 centreX centreY))" \
+  '[ "$(applied_state undone.qvs 3 2 centreX centreY)" = "$(applied_state before.qvs 3 0 centreX centreY)" ]'
+check "applied, it is at the redone key at frame 11 ($(applied_state applied.qvs 11 2 centreX centreY))" \
+  '[ "$(applied_state applied.qvs 11 2 centreX centreY)" = "440 200" ]'
 check "the applied show renders as composed in-process" 'render_matches applied.qvs applied'
 journey_took
 echo "$failures failed"

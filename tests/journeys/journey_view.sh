@@ -54,6 +54,8 @@ check "the settings keep 16:9, 50 % and the path" \
 keys0=$(stored_keys show.qvs 0 time centreX centreY)
 check "picture 0: the key at 7 moved 20 right, a key at 11 after K stopped playback ($keys0)" \
   '[ "$keys0" = "0 200 300;7 460 200;11 460 200;" ]'
+check "at frames 7 and 11 picture 0 is at 460,200 ($(applied_state show.qvs 7 0 centreX centreY); $(applied_state show.qvs 11 0 centreX centreY))" \
+  '[ "$(applied_state show.qvs 7 0 centreX centreY);$(applied_state show.qvs 11 0 centreX centreY)" = "460 200;460 200" ]'
 check "the applied show renders on the 16:9 stage as composed in-process" 'render_matches show.qvs applied'
 journey_took
 echo "$failures failed"
