@@ -29,6 +29,11 @@ advanced_options() {
 }
 check "Render > Advanced Options opens on the stage" 'advanced_options'
 shot options
+focus_main
+keys Escape
+check "Escape closes it and the stage is painted again where it was" \
+  'wait_for "[ \"\$(pixel $((stage_x + 60)) $((stage_y + 64)))\" = 192,192,192 ]" 50'
+check "Render > Advanced Options again" 'advanced_options'
 tick_x=$((panel_e + 22))
 xdotool mousemove --sync "$tick_x" "$(panel_row_y 3)" click 1
 ok_x=$((panel_e + panel_w - 20))
@@ -45,6 +50,8 @@ check "the folder is shown" 'wait_for "[ \"\$(folder_row)\" != \"$empty_row\" ]"
 shot folder
 xdotool mousemove --sync "$tick_x" "$(panel_row_y 3)" click 1
 xdotool mousemove --sync "$ok_x" "$(panel_row_y 6)" click 1
+check "the stage is painted again where the panel was" \
+  'wait_for "[ \"\$(pixel $((stage_x + 60)) $((stage_y + 64)))\" = 192,192,192 ]" 50'
 xdotool windowfocus --sync "$stage_window"
 # A message would hold the editor: Ctrl+Q would neither apply nor close.
 keys ctrl+q

@@ -50,6 +50,8 @@ check "the swatch turns pure red" 'wait_for "[ \"\$(pixel $((stage_x + 141)) $((
 shot chooser
 # OK: x strictly between cx + 50 and cx + 100, y between 250 and 270.
 xdotool mousemove --sync $((stage_x + 165 + 75)) $((stage_y + 50 + 210)) click 1
+check "the chooser is cleared from the stage" \
+  'wait_for "[ \"\$(pixel $((stage_x + 60)) $((stage_y + 64)))\" = 192,192,192 ]" 50'
 xdotool windowfocus --sync "$stage_window"
 keys End Return ctrl+z ctrl+s
 check "Ctrl+S saves after the undo" 'wait_for "! cmp -s saved.qvs before.qvs" 100'
