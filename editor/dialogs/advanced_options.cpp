@@ -105,4 +105,6 @@ void advancedOptions(EditorWindow* host) {
         takeAdvancedOptions(*theShow, values))
         theShow->dirty = 1;
     reloadPictures(*theShow);
+    // The panel's pixels stay on the host until it is painted again.
+    host->paint();
 }
