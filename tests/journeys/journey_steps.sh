@@ -81,7 +81,7 @@ kill_tree() {
 editor_exe() {
   local want="qvhost.exe edit $(winpath "$plugin") --show $(winpath "$work/$1") " p
   for p in /proc/[0-9]*; do
-    case "$(tr '\0' ' ' < "$p/cmdline" 2>/dev/null)" in *"$want"*) echo "${p#/proc/}"; return 0 ;; esac
+    case "$(tr '\0' ' ' 2>/dev/null < "$p/cmdline")" in *"$want"*) echo "${p#/proc/}"; return 0 ;; esac
   done
   return 1
 }
