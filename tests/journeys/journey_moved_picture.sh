@@ -29,9 +29,10 @@ advanced_options() {
 }
 check "Render > Advanced Options opens on the stage" 'advanced_options'
 shot options
-# Cancel: the row below OK, which is the row after the last.
-xdotool mousemove --sync $((panel_e + panel_w - 20)) "$(panel_row_y 7)" click 1
-check "Cancel closes it and the stage is painted again where it was" \
+# Escape cancels it (a click would repaint the stage on its release anyway).
+focus_main
+keys Escape
+check "Escape closes it and the stage is painted again where it was" \
   'wait_for "[ \"\$(pixel $((stage_x + 60)) $((stage_y + 64)))\" = 192,192,192 ]" 50'
 check "Render > Advanced Options again" 'advanced_options'
 tick_x=$((panel_e + 22))
