@@ -190,7 +190,7 @@ menu() {
   # the next click opens it.
   local attempt
   for attempt in 1 2 3; do
-    xdotool mousemove --sync "$x" 28 click 1
+    click_at "$x" 28
     wait_for menu_popup 20 && break
   done
   menu_popup || return 1
@@ -206,7 +206,7 @@ menu() {
 }
 activate_main() {
   [ "$(pixel 600 8)" = "$active_caption" ] && return 0
-  xdotool mousemove --sync 600 8 click 1
+  click_at 600 8
   wait_for '[ "$(pixel 600 8)" = "$active_caption" ]' 50
 }
 raise_owned() {
@@ -217,8 +217,14 @@ raise_owned() {
 # A click on the main window at screen X Y (its status area).
 main_click() {
   activate_main
-  xdotool mousemove --sync "$1" "$2" click 1
+  click_at "$1" "$2"
   raise_owned
+}
+# A click at X Y. "mousemove --sync" to where the pointer already is waits
+# (15 s) for a motion that never comes: then the click alone.
+click_at() {
+  eval "$(xdotool getmouselocation --shell)"
+  if [ "$X" = "$1" ] && [ "$Y" = "$2" ]; then xdotool click 1; else xdotool mousemove --sync "$1" "$2" click 1; fi
 }
 
 # A window of the editor's process other than its three: a message box, a
