@@ -14,8 +14,9 @@ const int32_t TintChooserX = 50, TintChooserY = 50;
 
 int32_t selectedSlot() {
     if (theShow == nullptr) return -1;
+    // Only a picture in use: its menu items are grayed without one.
     const int32_t slot = theShow->selectedPicture;
-    return slot >= 0 && slot < SlotCount ? slot : -1;
+    return slot >= 0 && slot < SlotCount && slot < theShow->pictureCount ? slot : -1;
 }
 
 void brushChanged(MainWindow& w, int32_t slot) {
