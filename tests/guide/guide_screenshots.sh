@@ -50,7 +50,8 @@ cp guide.qvs edited.qvs
 # --- Pixels ------------------------------------------------------------------
 # The screen into NAME.png.
 shoot() { import -window root "$1.png"; }
-crop() { convert "$1" -crop "${4}x${5}+$2+$3" +repage "$6"; }
+# Without the dates PNG writes: the same pixels give the same file.
+crop() { convert "$1" -crop "${4}x${5}+$2+$3" +repage -strip "$6"; }
 # "#RRGGBB" of one pixel.
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | awk 'NR == 2 { print $3 }'; }
 # How many pixels of the area are exactly COLOUR.
