@@ -255,29 +255,34 @@ if [ "$part" = editor ]; then
   check "the motion path has a red circle at the star's other keys" 'red_at_keys "$path" 6'
   check "and there were none before" '! red_at_keys "$rows" 1'
   keep "$path" $((stage_left - 10)) $((stage_top - 10)) 660 526 guide-stage-motion-path.png
+  # Off again while the main window has the keys (a click on the timeline
+  # takes them): the editor writes its view settings as it closes.
+  menu_command "Right Right" Down
+  check "Show Motion Path again took the path away" 'wait_until 20 stage_changed_from "$path"'
+  shoot plain; plain=plain.png
+  check "and its circles" '! red_at_keys "$plain" 1'
 
   # A right click on the star: the keyframe options, short form.
   xdotool mousemove --sync $((stage_left + 280)) $((stage_top + 110)) click 3
-  check "a right click on the picture opened a panel" 'wait_until 20 stage_changed_from "$path"'
+  check "a right click on the picture opened a panel" 'wait_until 20 stage_changed_from "$plain"'
   shoot short; short=short.png
-  box=$(changed_box "$path" "$short" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
+  box=$(changed_box "$plain" "$short" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
   check "it is the short form ($box): a titled panel of five rows" \
     'panel_in_box "$short" "$box" && [ "$panel_h" -ge 150 ] && [ "$panel_h" -le 230 ]'
   keep "$short" $((panel_x - 24)) $((panel_y - 24)) $((panel_w + 48)) $((panel_h + 48)) guide-keyframe-options-short.png
   keys_to_main Escape
-  check "Escape closed it" 'wait_until 20 stage_back_to "$path"'
+  check "Escape closed it" 'wait_until 20 stage_back_to "$plain"'
 
   # A right click on the star's key at frame 40 on the timeline: the full form.
   xdotool mousemove --sync $((timeline_x + 1 + 40 * 60 / 10 + 4 + 2)) $((timeline_y + 1 + 22)) click 3
-  check "a right click on a key opened a panel" 'wait_until 20 stage_changed_from "$path"'
+  check "a right click on a key opened a panel" 'wait_until 20 stage_changed_from "$plain"'
   shoot full; full=full.png
-  box=$(changed_box "$path" "$full" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
+  box=$(changed_box "$plain" "$full" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
   check "it is the full form ($box): a titled panel of twelve rows" \
     'panel_in_box "$full" "$box" && [ "$panel_h" -ge 300 ]'
   keep "$full" $((panel_x - 24)) $((panel_y - 24)) $((panel_w + 48)) $((panel_h + 48)) guide-keyframe-options-full.png
   keys_to_main Escape
-  check "Escape closed it" 'wait_until 20 stage_back_to "$path"'
-
+  check "Escape closed it" 'wait_until 20 stage_back_to "$plain"'
 else
   # Render > Advanced Options (the menu's last item), drawn at 50,50.
   menu_command "Right Right Right Right" Up
@@ -302,6 +307,7 @@ fi
 
 keys_to_main ctrl+q
 finish_editor
+restore_settings
 check "Ctrl+Q applied (status $status)" '[ "$status" = 0 ]'
 rm -f a.png b.png mask.png still-a.png still-b.png
 echo "$failures failed"
