@@ -5,6 +5,8 @@
 #include "editor/main/command_actions.h"
 #include "editor/main/main_commands.h"
 #include "editor/main/main_window.h"
+#include "editor/shell/editor_windows.h"
+#include "editor/stage/stage_window.h"
 #include "show/editor_links.h"
 #include "show/show.h"
 
@@ -28,7 +30,17 @@ void brushChanged(MainWindow& w, int32_t slot) {
 
 }  // namespace
 
-EditorWindow* panelHost(MainWindow& window) { return &window; }
+// The stage covers the main window's client area: a panel drawn there
+// would be hidden behind it.
+EditorWindow* panelHost(MainWindow& window) {
+    return stageWindow && stageWindow->window ? static_cast<EditorWindow*>(stageWindow) : &window;
+}
+
+// A panel's pixels stay on its host until the host paints them over.
+void repaintPanelHost(MainWindow& window) {
+    EditorWindow* host = panelHost(window);
+    if (host->window) InvalidateRect(host->window, nullptr, FALSE);
+}
 
 void setBrush(MainWindow& w, int32_t command) {
     const int32_t slot = selectedSlot();
@@ -38,6 +50,7 @@ void setBrush(MainWindow& w, int32_t command) {
         COLORREF colour = static_cast<COLORREF>(theShow->tintColours[slot]);
         if (chooseColour(panelHost(w), TintChooserX, TintChooserY, colour, "Choose Tint Brush Color"))
             theShow->tintColours[slot] = static_cast<int32_t>(colour);
+        repaintPanelHost(w);
     }
     brushChanged(w, slot);
 }
@@ -50,4 +63,7 @@ void toggleLock(MainWindow& w) {
     w.updatePictureMenu(slot);
 }
 
-void showAdvancedOptions(MainWindow& w) { advancedOptions(panelHost(w)); }
+void showAdvancedOptions(MainWindow& w) {
+    advancedOptions(panelHost(w));
+    repaintPanelHost(w);
+}
