@@ -41,7 +41,7 @@ void drain(ItemQueue<ClipItem>& queue) {
 
 JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* plugin, VideoWriter& writer,
                         ProgressReport& progress) {
-    ItemQueue<ClipItem> decoded(kQueued), composed(kQueued);
+    ItemQueue<ClipItem> decoded(kQueued), composed(kQueued), converted(kQueued);
     Failure failure;
     JobOutcome outcome;
 
@@ -60,7 +60,9 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
         decoded.Close();
     });
 
-    std::thread writing([&] {
+    // The plug-in's frames are taken back and every frame converted to the
+    // encoder's format while the next is composed and the one before encoded.
+    std::thread converting([&] {
         std::string error;
         ClipItem item;
         while (composed.Pop(item)) {
@@ -71,7 +73,38 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
             bool ok = true;
             if (item.frame) {
                 if (plugin) ok = av_frame_make_writable(item.frame) >= 0 && plugin->Receive(item.frame, error);
-                if (ok) ok = writer.WriteFrame(item.frame, error);
+                AVFrame* out = nullptr;
+                if (ok) ok = writer.Convert(item.frame, out, error);
+                av_frame_free(&item.frame);
+                item.frame = out;
+            }
+            if (!ok) {
+                ReleaseItem(item);
+                failure.Set(error);
+                break;
+            }
+            if (!converted.Push(item)) {
+                ReleaseItem(item);
+                break;
+            }
+        }
+        // Whatever is left is not to be written; the other stages stop at their next hand-over.
+        drain(composed);
+        drain(decoded);
+        converted.Close();
+    });
+
+    std::thread writing([&] {
+        std::string error;
+        ClipItem item;
+        while (converted.Pop(item)) {
+            if (AbortRequested()) {
+                ReleaseItem(item);
+                break;
+            }
+            bool ok = true;
+            if (item.frame) {
+                ok = writer.WriteFrame(item.frame, error);
                 if (ok) {
                     if (outcome.first < 0) outcome.first = item.number;
                     outcome.last = item.number;
@@ -88,7 +121,7 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
                 break;
             }
         }
-        // Whatever is left is not to be written; the other stages stop at their next hand-over.
+        drain(converted);
         drain(composed);
         drain(decoded);
     });
@@ -117,6 +150,7 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
     composed.Close();
     if (plugin) plugin->CloseInput();
     if (AbortRequested() && plugin) plugin->Kill();
+    converting.join();
     writing.join();
     reading.join();
     outcome.stopped = StopRequested();

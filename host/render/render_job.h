@@ -1,5 +1,6 @@
-// The render in three stages on their own threads: the clip is read and
-// decoded while a frame is composed and the one before is encoded. A few
+// The render in four stages on their own threads: the clip is read and
+// decoded while a frame is composed, the one before converted to the
+// encoder's format and the one before that encoded. A few
 // frames are in flight at a time (bounded memory). Ctrl+C stops the reading,
 // the frame in hand is finished and what was composed is written.
 #pragma once
