@@ -1,11 +1,13 @@
 #include "host/render/core_composer.h"
 
+#include "imaging/band_workers.h"
 #include "imaging/raster.h"
 #include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
 #include "show/show_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,12 +25,44 @@ struct HostRows {
 };
 const HostRows* hostRows = nullptr;
 
-// Straight from the decoded frame into the background (rasters keep the top row last).
+// A frame's copy between its rows and a raster, shared by the frame's
+// threads in bands of rows: the threads are idle while it is made, and the
+// frame's other work waits for it.
+struct BandedRows {
+    const HostRows* rows;
+    Raster* raster;
+    bool intoRaster;
+    int32_t bandRows;
+};
+
+const int32_t CopyBands = 16;
+
+void copyBand(void* context, int32_t band) {
+    const BandedRows& c = *static_cast<const BandedRows*>(context);
+    const HostRows& r = *c.rows;
+    const size_t rowBytes = static_cast<size_t>(r.width) * 4;
+    const int32_t end = std::min(r.rows, (band + 1) * c.bandRows);
+    // Rasters keep the top row last.
+    for (int32_t y = band * c.bandRows; y < end; ++y) {
+        uint8_t* frameRow = r.top + y * r.stride;
+        uint8_t* rasterRow = c.raster->Row(r.rows - 1 - y);
+        if (c.intoRaster)
+            std::memcpy(rasterRow, frameRow, rowBytes);
+        else
+            std::memcpy(frameRow, rasterRow, rowBytes);
+    }
+}
+
+void copyRows(const HostRows& rows, Raster& raster, bool intoRaster) {
+    const int32_t bands = std::min(std::max(rows.rows, 1), BandThreads() > 1 ? CopyBands : 1);
+    BandedRows banded = {&rows, &raster, intoRaster, (rows.rows + bands - 1) / bands};
+    RunBands(copyBand, &banded, bands);
+}
+
+// Straight from the decoded frame into the background.
 int32_t fetchFrame(int32_t, Raster& target) {
     if (hostRows == nullptr || !target.Create(hostRows->width, hostRows->rows, 32)) return 0;
-    const size_t rowBytes = static_cast<size_t>(hostRows->width) * 4;
-    for (int32_t y = 0; y < hostRows->rows; ++y)
-        std::memcpy(target.Row(hostRows->rows - 1 - y), hostRows->top + y * hostRows->stride, rowBytes);
+    copyRows(*hostRows, target, true);
     return 1;
 }
 
@@ -39,11 +73,7 @@ HostRows fieldRows(AVFrame* frame, int32_t parity) {
 }
 
 // The composed raster into the frame's rows it was drawn over.
-void putRows(const Raster& raster, const HostRows& rows) {
-    const size_t rowBytes = static_cast<size_t>(rows.width) * 4;
-    for (int32_t y = 0; y < rows.rows; ++y)
-        std::memcpy(rows.top + y * rows.stride, raster.Row(rows.rows - 1 - y), rowBytes);
-}
+void putRows(Raster& raster, const HostRows& rows) { copyRows(rows, raster, false); }
 
 bool compose(Show& show, int32_t number, int32_t fieldType, int32_t notTop, const HostRows& input, Raster& out) {
     if (!out.Create(input.width, input.rows, 32)) return false;
