@@ -389,7 +389,9 @@ bool VideoWriter::buildGraph(const ClipInfo& clip, int interlaced, std::string& 
         error = failure(AVERROR(ENOMEM));
         return false;
     }
-    g.graph->nb_threads = 1;
+    // The conversion is a stage of its own: two threads share each frame's
+    // slices (the same bytes), more gain nothing.
+    g.graph->nb_threads = 2;
     g.graph->scale_sws_opts = av_strdup("flags=bicubic");
     char args[256];
     std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", clip.width,
