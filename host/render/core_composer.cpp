@@ -1,13 +1,11 @@
 #include "host/render/core_composer.h"
 
-#include "imaging/band_workers.h"
 #include "imaging/raster.h"
 #include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
 #include "show/show_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,71 +14,10 @@
 
 namespace {
 
-// Rows of the clip's frame as the core's hook hands them over as the
-// host's video: `rows` rows from `top` down, `stride` bytes apart.
-struct HostRows {
-    uint8_t* top;
-    ptrdiff_t stride;
-    int32_t width, rows;
-};
-const HostRows* hostRows = nullptr;
-
-// A frame's copy between its rows and a raster, shared by the frame's
-// threads in bands of rows: the threads are idle while it is made, and the
-// frame's other work waits for it.
-struct BandedRows {
-    const HostRows* rows;
-    Raster* raster;
-    bool intoRaster;
-    int32_t bandRows;
-};
-
-const int32_t CopyBands = 16;
-
-void copyBand(void* context, int32_t band) {
-    const BandedRows& c = *static_cast<const BandedRows*>(context);
-    const HostRows& r = *c.rows;
-    const size_t rowBytes = static_cast<size_t>(r.width) * 4;
-    const int32_t end = std::min(r.rows, (band + 1) * c.bandRows);
-    // Rasters keep the top row last.
-    for (int32_t y = band * c.bandRows; y < end; ++y) {
-        uint8_t* frameRow = r.top + y * r.stride;
-        uint8_t* rasterRow = c.raster->Row(r.rows - 1 - y);
-        if (c.intoRaster)
-            std::memcpy(rasterRow, frameRow, rowBytes);
-        else
-            std::memcpy(frameRow, rasterRow, rowBytes);
-    }
-}
-
-void copyRows(const HostRows& rows, Raster& raster, bool intoRaster) {
-    const int32_t bands = std::min(std::max(rows.rows, 1), BandThreads() > 1 ? CopyBands : 1);
-    BandedRows banded = {&rows, &raster, intoRaster, (rows.rows + bands - 1) / bands};
-    RunBands(copyBand, &banded, bands);
-}
-
-// Straight from the decoded frame into the background.
-int32_t fetchFrame(int32_t, Raster& target) {
-    if (hostRows == nullptr || !target.Create(hostRows->width, hostRows->rows, 32)) return 0;
-    copyRows(*hostRows, target, true);
-    return 1;
-}
-
 // Rows parity, parity + 2, ... counted from the top of the frame.
 HostRows fieldRows(AVFrame* frame, int32_t parity) {
     const ptrdiff_t line = frame->linesize[0];
     return {frame->data[0] + parity * line, 2 * line, frame->width, (frame->height + 1 - parity) / 2};
-}
-
-// The composed raster into the frame's rows it was drawn over.
-void putRows(Raster& raster, const HostRows& rows) { copyRows(rows, raster, false); }
-
-bool compose(Show& show, int32_t number, int32_t fieldType, int32_t notTop, const HostRows& input, Raster& out) {
-    if (!out.Create(input.width, input.rows, 32)) return false;
-    hostRows = &input;
-    ComposeFrame(show, number, fieldType, notTop, out);
-    hostRows = nullptr;
-    return true;
 }
 
 }  // namespace
@@ -112,7 +49,6 @@ CoreComposer::CoreComposer() {}
 
 CoreComposer::~CoreComposer() {
     if (workers_) StopFrameWorkers();
-    fetchHostFrame = nullptr;
 }
 
 bool CoreComposer::Start(const std::string& showPath, Fields fields, double rate, std::string& error) {
@@ -138,7 +74,6 @@ bool CoreComposer::Start(const std::string& showPath, Fields fields, double rate
     // As the plug-in takes the host's rate: frames per 100 seconds.
     double rate100 = rate * 100.0;
     if (rate100 >= 1 && rate100 < 2147483647.0) frameRate100 = static_cast<int32_t>(rate100);
-    fetchHostFrame = fetchFrame;
     StartFrameWorkers();
     workers_ = true;
     return true;
@@ -150,8 +85,8 @@ bool CoreComposer::Compose(AVFrame* frame, int64_t number, std::string& error) {
         error = "not enough memory for a frame";
         return false;
     }
-    // The frame's rows are read into the background before any is written
-    // back; a field's rows are only its own.
+    // The frame's own rows are the background and take the result; a
+    // field's rows are only its own.
     const HostRows whole = {frame->data[0], frame->linesize[0], frame->width, frame->height};
     bool ok = true;
     switch (fields_) {
@@ -162,20 +97,19 @@ bool CoreComposer::Compose(AVFrame* frame, int64_t number, std::string& error) {
             int32_t parity = pass == 0 ? firstParity : 1 - firstParity;
             const HostRows field = fieldRows(frame, parity);
             if (field.rows == 0) continue;
-            ok = compose(*show_, n, pass == 0 ? FieldTypeFirst : FieldTypeSecond, parity, field, output_);
-            if (ok) putRows(output_, field);
+            ok = ComposeFrameInRows(*show_, n, pass == 0 ? FieldTypeFirst : FieldTypeSecond, parity, field,
+                                    output_);
         }
         break;
     }
     case Fields::Interlaced:
     case Fields::InterlacedTop:
-    case Fields::InterlacedBottom: ok = compose(*show_, n, FieldTypeBoth, 0, whole, output_); break;
-    default: ok = compose(*show_, n, FieldTypeFrame, 1, whole, output_); break;
+    case Fields::InterlacedBottom: ok = ComposeFrameInRows(*show_, n, FieldTypeBoth, 0, whole, output_); break;
+    default: ok = ComposeFrameInRows(*show_, n, FieldTypeFrame, 1, whole, output_); break;
     }
     if (!ok) {
         error = "not enough memory for a frame";
         return false;
     }
-    if (fields_ != Fields::TopFirst && fields_ != Fields::BottomFirst) putRows(output_, whole);
     return true;
 }
