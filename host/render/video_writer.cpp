@@ -101,7 +101,7 @@ VideoWriter::VideoWriter() : encoded_(av_packet_alloc()) {}
 
 VideoWriter::~VideoWriter() {
     for (auto& w : waiting_) av_packet_free(&w.first);
-    graph_.reset();
+    for (std::unique_ptr<Graph>& lane : graphs_) lane.reset();
     av_packet_free(&encoded_);
     avcodec_free_context(&encoder_);
     if (output_) {
@@ -382,15 +382,22 @@ bool VideoWriter::chooseEncoder(const RenderOptions& options, const ClipInfo& cl
 }
 
 bool VideoWriter::buildGraph(const ClipInfo& clip, int interlaced, std::string& error) {
-    graph_.reset(new Graph());
-    Graph& g = *graph_;
+    for (std::unique_ptr<Graph>& lane : graphs_)
+        if (!buildLane(lane, clip, interlaced, error)) return false;
+    return true;
+}
+
+bool VideoWriter::buildLane(std::unique_ptr<Graph>& lane, const ClipInfo& clip, int interlaced,
+                            std::string& error) {
+    lane.reset(new Graph());
+    Graph& g = *lane;
     g.graph = avfilter_graph_alloc();
     if (!g.graph) {
         error = failure(AVERROR(ENOMEM));
         return false;
     }
-    // The conversion is a stage of its own: two threads share each frame's
-    // slices (the same bytes), more gain nothing.
+    // Each lane converts whole frames; two threads share a frame's slices
+    // (the same bytes).
     g.graph->nb_threads = 2;
     g.graph->scale_sws_opts = av_strdup("flags=bicubic");
     char args[256];
@@ -423,18 +430,23 @@ bool VideoWriter::buildGraph(const ClipInfo& clip, int interlaced, std::string& 
     return true;
 }
 
-bool VideoWriter::Convert(const AVFrame* frame, AVFrame*& converted, std::string& error) {
+bool VideoWriter::Convert(int lane, const AVFrame* frame, AVFrame*& converted, std::string& error) {
     converted = nullptr;
-    int ret = av_buffersrc_add_frame_flags(graph_->source, const_cast<AVFrame*>(frame), AV_BUFFERSRC_FLAG_KEEP_REF);
+    if (lane < 0 || lane >= ConversionLanes || !graphs_[lane]) {
+        error = failure(AVERROR_BUG);
+        return false;
+    }
+    Graph& g = *graphs_[lane];
+    int ret = av_buffersrc_add_frame_flags(g.source, const_cast<AVFrame*>(frame), AV_BUFFERSRC_FLAG_KEEP_REF);
     if (ret < 0) {
         error = failure(ret);
         return false;
     }
     AVFrame* out = av_frame_alloc();
-    ret = out ? av_buffersink_get_frame(graph_->sink, out) : AVERROR(ENOMEM);
+    ret = out ? av_buffersink_get_frame(g.sink, out) : AVERROR(ENOMEM);
     // The chain converts pixels only: one frame out for each in, at once.
     AVFrame* extra = ret >= 0 ? av_frame_alloc() : nullptr;
-    int more = extra ? av_buffersink_get_frame(graph_->sink, extra) : AVERROR(EAGAIN);
+    int more = extra ? av_buffersink_get_frame(g.sink, extra) : AVERROR(EAGAIN);
     av_frame_free(&extra);
     if (ret < 0 || more >= 0 || (more != AVERROR(EAGAIN) && more != AVERROR_EOF)) {
         av_frame_free(&out);

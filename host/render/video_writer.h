@@ -33,9 +33,10 @@ public:
               int64_t firstNumber, std::string& error);
     // One composed frame (pts in the clip's time base, it stays the caller's)
     // in the encoder's pixel format: `converted` is the caller's to free.
-    // Frames are converted in order, on one thread at a time; the conversion
-    // of one may run while another is written.
-    bool Convert(const AVFrame* frame, AVFrame*& converted, std::string& error);
+    // Each lane converts on one thread at a time, frame after frame; the
+    // lanes run at once, beside the writing.
+    static const int ConversionLanes = 2;
+    bool Convert(int lane, const AVFrame* frame, AVFrame*& converted, std::string& error);
     // One converted frame, encoded; it stays the caller's.
     bool WriteFrame(AVFrame* converted, std::string& error);
     // One packet of a copied stream; the writer takes it.
@@ -63,7 +64,8 @@ private:
     AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
     AVRational clipBase_ = {1, 25};
     struct Graph;
-    std::unique_ptr<Graph> graph_;
+    std::unique_ptr<Graph> graphs_[ConversionLanes];
+    bool buildLane(std::unique_ptr<Graph>& lane, const ClipInfo& clip, int interlaced, std::string& error);
     AVPacket* encoded_ = nullptr;
     std::vector<AVStream*> copies_;  // per copied stream, null when left out
     std::vector<AVRational> copyBase_;
