@@ -28,6 +28,9 @@ struct BandedPictures {
     // Copied into each band's rows before its pictures are drawn there (the
     // rows are then in that core's cache), or null.
     const Raster* background;
+    const HostRows* hostBackground;
+    // Each band's finished rows are copied to these, or null.
+    const HostRows* finished;
 };
 
 // Rows firstRow .. endRow - 1, counted from the top, of one raster into
@@ -36,6 +39,21 @@ void CopyRows(const Raster& from, Raster& to, int32_t firstRow, int32_t endRow) 
     const int32_t height = to.Height();
     for (int32_t row = std::max(height - endRow, 0); row < height - firstRow; ++row)
         std::memcpy(to.Row(row), from.Row(row), static_cast<size_t>(to.RowBytes()));
+}
+
+// Rows firstRow .. endRow - 1, counted from the top, between the host's
+// rows and a raster of their size (rasters keep the top row last).
+void CopyHostRows(const HostRows& rows, Raster& raster, bool intoRaster, int32_t firstRow,
+                  int32_t endRow) {
+    const size_t rowBytes = static_cast<size_t>(rows.width) * 4;
+    for (int32_t y = std::max(firstRow, 0); y < std::min(endRow, rows.rows); ++y) {
+        uint8_t* hostRow = rows.top + y * rows.stride;
+        uint8_t* rasterRow = raster.Row(rows.rows - 1 - y);
+        if (intoRaster)
+            std::memcpy(rasterRow, hostRow, rowBytes);
+        else
+            std::memcpy(hostRow, rasterRow, rowBytes);
+    }
 }
 
 // The texels that slot's picture reads in target rows firstRow .. endRow - 1.
@@ -52,6 +70,7 @@ void DrawBand(void* context, int32_t band) {
     const int32_t endRow = std::min(firstRow + b.bandRows, b.target->Height());
     FetchNow(SlotBytesRead(b, b.firstSlot, firstRow, endRow));
     if (b.background) CopyRows(*b.background, *b.target, firstRow, endRow);
+    if (b.hostBackground) CopyHostRows(*b.hostBackground, *b.target, true, firstRow, endRow);
     for (int32_t slot = b.firstSlot; slot > b.endSlot; --slot) {
         const FetchAhead next =
             slot - 1 > b.endSlot ? SlotBytesRead(b, slot - 1, firstRow, endRow) : FetchAhead();
@@ -59,6 +78,7 @@ void DrawBand(void* context, int32_t band) {
                            b.show->brushes[slot], b.show->tintColours[slot], b.fieldCode,
                            b.stageWidth, b.stageHeight, firstRow, endRow, next);
     }
+    if (b.finished) CopyHostRows(*b.finished, *b.target, false, firstRow, endRow);
 }
 
 // Bands per thread: enough that threads finishing early find more work.
@@ -80,6 +100,25 @@ void CopyBand(void* context, int32_t band) {
     CopyRows(*c.from, *c.to, band * c.bandRows, std::min((band + 1) * c.bandRows, c.to->Height()));
 }
 
+// The host's rows copied in or out by the threads, in bands.
+struct BandedHostCopy {
+    const HostRows* rows;
+    Raster* raster;
+    bool intoRaster;
+    int32_t bandRows;
+};
+
+void HostCopyBand(void* context, int32_t band) {
+    const BandedHostCopy& c = *static_cast<const BandedHostCopy*>(context);
+    CopyHostRows(*c.rows, *c.raster, c.intoRaster, band * c.bandRows, (band + 1) * c.bandRows);
+}
+
+void CopyAllHostRows(const HostRows& rows, Raster& raster, bool intoRaster) {
+    const int32_t bands = BandCount(raster);
+    BandedHostCopy copy = {&rows, &raster, intoRaster, (raster.Height() + bands - 1) / bands};
+    RunBands(HostCopyBand, &copy, bands);
+}
+
 // Rasters of one size and layout: the background is a plain copy, which
 // threads can share.
 bool PlainCopy(const Raster& background, const Raster& target) {
@@ -99,10 +138,12 @@ void LayBackground(const Raster& background, Raster& target) {
     background.ScaleInto(&target, 0, 0);
 }
 
-// Draws the pictures over `background` laid into the target first, unless
-// it is null (the target holds the background already).
+// Draws the pictures over `background` or `hostBackground` laid into the
+// target first, unless both are null (the target holds the background
+// already); the finished rows are copied to `finished` unless it is null.
 void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset,
-                  int32_t fieldCode, bool fromStageCache, const Raster* background) {
+                  int32_t fieldCode, bool fromStageCache, const Raster* background,
+                  const HostRows* hostBackground, const HostRows* finished) {
     const int32_t count = std::min(std::max(show.pictureCount, 0), static_cast<int32_t>(SlotCount));
     const int32_t stageWidth = show.stageRaster.Width(), stageHeight = show.stageRaster.Height();
     KeyFrame states[SlotCount];
@@ -113,8 +154,8 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
             EvaluatePicture(show, states[slot], slot, frame, fieldOffset);
     }
     const int32_t threads = BandThreads();
-    BandedPictures banded = {&show, &target, states, 0, 0, fieldCode, stageWidth, stageHeight, 0,
-                             nullptr};
+    BandedPictures banded = {&show,       &target,     states,  0,       0,      fieldCode,
+                             stageWidth, stageHeight, 0,       nullptr, nullptr, nullptr};
     const int32_t height = target.Height();
     const int32_t bands = BandCount(target);
     const int32_t bandRows = (height + bands - 1) / bands;
@@ -149,10 +190,21 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
         else if (background)
             LayBackground(*background, target);
         background = nullptr;
+        // The host's rows are the target's size: read and written by the
+        // bands of the first and the last run, whole or not.
+        banded.hostBackground = hostBackground;
+        hostBackground = nullptr;
+        if (slot < 0) {
+            banded.finished = finished;
+            finished = nullptr;
+        }
         RunBands(DrawBand, &banded, whole ? 1 : (height + banded.bandRows - 1) / banded.bandRows);
         banded.background = nullptr;
+        banded.hostBackground = nullptr;
     }
     if (background) LayBackground(*background, target);
+    if (hostBackground) CopyAllHostRows(*hostBackground, target, true);
+    if (finished) CopyAllHostRows(*finished, target, false);
 }
 
 }  // namespace
@@ -165,18 +217,28 @@ bool StartFrameWorkers() {
 
 void StopFrameWorkers() { StopBandWorkers(); }
 
-bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
-                  Raster& target) {
+namespace {
+
+// ComposeFrame with the host's video from `hostRows` when it is not null,
+// the finished frame copied back there.
+void Compose(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField, Raster& target,
+             const HostRows* hostRows) {
     const Raster* background = nullptr;
+    const HostRows* hostBackground = nullptr;
     if (show.backgroundSource == BackgroundFromHost) {
-        if (!show.fastDisplay && fetchHostFrame) fetchHostFrame(currentFrame, show.backgroundRaster);
-        background = &show.backgroundRaster;
+        if (!show.fastDisplay && hostRows)
+            hostBackground = hostRows;
+        else if (!show.fastDisplay && fetchHostFrame)
+            fetchHostFrame(currentFrame, show.backgroundRaster);
+        if (!hostBackground) background = &show.backgroundRaster;
     }
     const int32_t swap = show.fieldSwap ? 1 : 0;
     if (fieldType == FieldTypeBoth) {
-        DrawPictures(show, target, frame, swap, FieldOddRows, false, background);
-        DrawPictures(show, target, frame, 1 - swap, FieldEvenRows, false, nullptr);
-        return true;
+        DrawPictures(show, target, frame, swap, FieldOddRows, false, background, hostBackground,
+                     nullptr);
+        DrawPictures(show, target, frame, 1 - swap, FieldEvenRows, false, nullptr, nullptr,
+                     hostRows);
+        return;
     }
     int32_t fieldCode = FieldWholeFrame, fieldOffset = 0;
     if (fieldType == FieldTypeFirst || fieldType == FieldTypeSecond) {
@@ -185,6 +247,23 @@ bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopFi
         fieldOffset = fieldType == FieldTypeFirst ? swap : 1 - swap;
     }
     DrawPictures(show, target, frame, fieldOffset, fieldCode,
-                 frame < 0 && editorLinks.stageCache != nullptr, background);
+                 frame < 0 && editorLinks.stageCache != nullptr, background, hostBackground,
+                 hostRows);
+}
+
+}  // namespace
+
+bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
+                  Raster& target) {
+    Compose(show, frame, fieldType, notTopField, target, nullptr);
+    return true;
+}
+
+bool ComposeFrameInRows(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
+                        const HostRows& rows, Raster& target) {
+    if (rows.top == nullptr || rows.width < 1 || rows.rows < 1 ||
+        !target.Create(rows.width, rows.rows, 32))
+        return false;
+    Compose(show, frame, fieldType, notTopField, target, &rows);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "imaging/raster.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct Show;
@@ -31,6 +32,23 @@ extern HostFrameFetch fetchHostFrame;
 // returns the finished frame.
 bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                   Raster& target);
+
+// A frame held by the host top row first: `rows` rows of `width` 32-bit
+// pixels, `stride` bytes apart from `top`'s (a field: every other row).
+struct HostRows {
+    uint8_t* top;
+    ptrdiff_t stride;
+    int32_t width, rows;
+};
+
+// ComposeFrame over the host's own rows: where the host's video is the
+// background it is read from `rows` (fetchHostFrame is not called), and the
+// finished frame is written back to them. `target` is drawn in, re-created
+// at the rows' size. Each band's rows are read and written by the thread
+// that draws them, with no copy of the whole frame. False when the target
+// cannot be made (the rows are then untouched).
+bool ComposeFrameInRows(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
+                        const HostRows& rows, Raster& target);
 
 // The setting that gives the threads a frame is shared by: 1 draws on the
 // calling thread alone; by default the machine's cores, at most 8.

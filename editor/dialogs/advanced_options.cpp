@@ -105,6 +105,4 @@ void advancedOptions(EditorWindow* host) {
         takeAdvancedOptions(*theShow, values))
         theShow->dirty = 1;
     reloadPictures(*theShow);
-    // The panel's pixels stay on the host until it is painted again.
-    host->paint();
 }

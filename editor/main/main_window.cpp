@@ -223,8 +223,16 @@ void MainWindow::updateEditMenu() {
 
 void MainWindow::updatePictureMenu(int32_t slot) {
     for (int32_t id = CommandNormalImage; id <= CommandNoColourBrush; ++id) menuBar.setChecked(id, false);
-    if (theShow == nullptr || slot < 0 || slot >= SlotCount) {
-        menuBar.setChecked(CommandLock, false);
+    menuBar.setChecked(CommandLock, false);
+    // Without a picture, what needs one is grayed (a rewrite of an item drops
+    // its check mark and its gray alike); so is loading one at the limit.
+    const int32_t count = theShow ? theShow->pictureCount : 0;
+    menuBar.setItemState(CommandLoadPicture, count >= MaxPictures ? MenuGrayed : 0);
+    const int32_t needPicture[] = {CommandChangePicture, CommandDeletePicture};
+    for (int32_t id : needPicture) menuBar.setItemState(id, count > 0 ? 0 : MenuGrayed);
+    if (count <= 0 || slot < 0 || slot >= SlotCount) {
+        for (int32_t id = CommandNormalImage; id <= CommandNoColourBrush; ++id) menuBar.setItemState(id, MenuGrayed);
+        menuBar.setItemState(CommandLock, MenuGrayed);
         return;
     }
     // A stored brush outside the seven kinds checks none of them.

@@ -16,8 +16,9 @@ const int32_t TintChooserX = 50, TintChooserY = 50;
 
 int32_t selectedSlot() {
     if (theShow == nullptr) return -1;
+    // Only a picture in use: its menu items are grayed without one.
     const int32_t slot = theShow->selectedPicture;
-    return slot >= 0 && slot < SlotCount ? slot : -1;
+    return slot >= 0 && slot < SlotCount && slot < theShow->pictureCount ? slot : -1;
 }
 
 void brushChanged(MainWindow& w, int32_t slot) {
@@ -29,10 +30,16 @@ void brushChanged(MainWindow& w, int32_t slot) {
 
 }  // namespace
 
-// The stage, where the panels open; the main window is behind it.
+// The stage covers the main window's client area: a panel drawn there
+// would be hidden behind it.
 EditorWindow* panelHost(MainWindow& window) {
-    if (stageWindow && stageWindow->window) return stageWindow;
-    return &window;
+    return stageWindow && stageWindow->window ? static_cast<EditorWindow*>(stageWindow) : &window;
+}
+
+// A panel's pixels stay on its host until the host paints them over.
+void repaintPanelHost(MainWindow& window) {
+    EditorWindow* host = panelHost(window);
+    if (host->window) InvalidateRect(host->window, nullptr, FALSE);
 }
 
 void setBrush(MainWindow& w, int32_t command) {
@@ -43,6 +50,7 @@ void setBrush(MainWindow& w, int32_t command) {
         COLORREF colour = static_cast<COLORREF>(theShow->tintColours[slot]);
         if (chooseColour(panelHost(w), TintChooserX, TintChooserY, colour, "Choose Tint Brush Color"))
             theShow->tintColours[slot] = static_cast<int32_t>(colour);
+        repaintPanelHost(w);
     }
     brushChanged(w, slot);
 }
@@ -55,4 +63,7 @@ void toggleLock(MainWindow& w) {
     w.updatePictureMenu(slot);
 }
 
-void showAdvancedOptions(MainWindow& w) { advancedOptions(panelHost(w)); }
+void showAdvancedOptions(MainWindow& w) {
+    advancedOptions(panelHost(w));
+    repaintPanelHost(w);
+}

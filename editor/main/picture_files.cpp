@@ -102,7 +102,7 @@ void changePicture(MainWindow& w) {
 }
 
 void deletePicture(MainWindow& w) {
-    if (theShow == nullptr) return;
+    if (theShow == nullptr || theShow->pictureCount <= 0) return;
     if (askYesNo("Are you sure?", "Delete Picture") == 1) DeletePicture(*theShow, theShow->selectedPicture);
     w.updatePictureMenu(theShow->selectedPicture);
     showPicturesAgain(w, currentFrame);

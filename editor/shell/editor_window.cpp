@@ -182,6 +182,11 @@ bool EditorWindow::windowRect(Rect& r) const {
 LRESULT forwardWindowMessage(EditorWindow* target, HWND window, UINT message, WPARAM wParam,
                              LPARAM lParam) {
     const bool own = target && target->window == window;
+    // An owned editor window has no menu of its own: Alt or F10 there opens
+    // its owner's, as if pressed in the owner.
+    if (own && message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && GetMenu(window) == nullptr &&
+        target->owner && target->owner->window)
+        return SendMessageA(target->owner->window, message, wParam, lParam);
     if (own) target->handleMessage(message, wParam, lParam);
     const LRESULT answer = DefWindowProcA(window, message, wParam, lParam);
     if (own && message == WM_NCDESTROY) forgetDestroyedWindow(*target);

@@ -30,7 +30,7 @@ private:
     std::unique_ptr<Show> show_;
     Fields fields_ = Fields::Progressive;
     // Kept from frame to frame: a raster of the same size is not made again.
-    Raster input_, output_, fieldIn_, fieldOut_;
+    Raster output_;
     bool workers_ = false;
 };
 

@@ -1,8 +1,10 @@
 #include "host/render/render_job.h"
 
 #include "host/render/item_queue.h"
+#include "host/render/ordered_queue.h"
 #include "host/render/stop_signal.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -33,7 +35,21 @@ private:
     std::string error_;
 };
 
+// An item and its place in the clip's order.
+struct Numbered {
+    ClipItem item;
+    int64_t number = 0;
+};
+
 void drain(ItemQueue<ClipItem>& queue) {
+    for (ClipItem& item : queue.CloseAndDrain()) ReleaseItem(item);
+}
+
+void drain(ItemQueue<Numbered>& queue) {
+    for (Numbered& n : queue.CloseAndDrain()) ReleaseItem(n.item);
+}
+
+void drain(OrderedQueue<ClipItem>& queue) {
     for (ClipItem& item : queue.CloseAndDrain()) ReleaseItem(item);
 }
 
@@ -41,7 +57,9 @@ void drain(ItemQueue<ClipItem>& queue) {
 
 JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* plugin, VideoWriter& writer,
                         ProgressReport& progress) {
-    ItemQueue<ClipItem> decoded(kQueued), composed(kQueued);
+    ItemQueue<ClipItem> decoded(kQueued);
+    ItemQueue<Numbered> composed(kQueued);
+    OrderedQueue<ClipItem> converted(kQueued);
     Failure failure;
     JobOutcome outcome;
 
@@ -60,10 +78,17 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
         decoded.Close();
     });
 
-    std::thread writing([&] {
+    // The plug-in's frames are taken back and every frame converted to the
+    // encoder's format while the next is composed and the one before
+    // encoded; the core's frames by two lanes at once, the plug-in's, taken
+    // back in turn, by one. The writer takes them in the clip's order.
+    const int lanes = plugin ? 1 : VideoWriter::ConversionLanes;
+    std::atomic<int> convertersLeft{lanes};
+    auto convert = [&](int lane) {
         std::string error;
-        ClipItem item;
-        while (composed.Pop(item)) {
+        Numbered n;
+        while (composed.Pop(n)) {
+            ClipItem& item = n.item;
             if (AbortRequested()) {
                 ReleaseItem(item);
                 break;
@@ -71,7 +96,40 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
             bool ok = true;
             if (item.frame) {
                 if (plugin) ok = av_frame_make_writable(item.frame) >= 0 && plugin->Receive(item.frame, error);
-                if (ok) ok = writer.WriteFrame(item.frame, error);
+                AVFrame* out = nullptr;
+                if (ok) ok = writer.Convert(lane, item.frame, out, error);
+                av_frame_free(&item.frame);
+                item.frame = out;
+            }
+            if (!ok) {
+                ReleaseItem(item);
+                failure.Set(error);
+                break;
+            }
+            if (!converted.Put(n.number, item)) {
+                ReleaseItem(item);
+                break;
+            }
+        }
+        // Whatever is left is not to be written; the other stages stop at their next hand-over.
+        drain(composed);
+        drain(decoded);
+        if (--convertersLeft == 0) converted.Close();
+    };
+    std::thread converting[VideoWriter::ConversionLanes];
+    for (int lane = 0; lane < lanes; ++lane) converting[lane] = std::thread(convert, lane);
+
+    std::thread writing([&] {
+        std::string error;
+        ClipItem item;
+        while (converted.Take(item)) {
+            if (AbortRequested()) {
+                ReleaseItem(item);
+                break;
+            }
+            bool ok = true;
+            if (item.frame) {
+                ok = writer.WriteFrame(item.frame, error);
                 if (ok) {
                     if (outcome.first < 0) outcome.first = item.number;
                     outcome.last = item.number;
@@ -88,13 +146,14 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
                 break;
             }
         }
-        // Whatever is left is not to be written; the other stages stop at their next hand-over.
+        drain(converted);
         drain(composed);
         drain(decoded);
     });
 
     std::string error;
     ClipItem item;
+    int64_t number = 0;
     while (decoded.Pop(item)) {
         if (StopRequested() || failure.Failed()) {
             ReleaseItem(item);
@@ -107,7 +166,7 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
             failure.Set(error);
             break;
         }
-        if (!composed.Push(item)) {
+        if (!composed.Push(Numbered{item, number++})) {
             ReleaseItem(item);
             break;
         }
@@ -117,6 +176,7 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
     composed.Close();
     if (plugin) plugin->CloseInput();
     if (AbortRequested() && plugin) plugin->Kill();
+    for (int lane = 0; lane < lanes; ++lane) converting[lane].join();
     writing.join();
     reading.join();
     outcome.stopped = StopRequested();

@@ -1,7 +1,9 @@
-// The render in three stages on their own threads: the clip is read and
-// decoded while a frame is composed and the one before is encoded. A few
-// frames are in flight at a time (bounded memory). Ctrl+C stops the reading,
-// the frame in hand is finished and what was composed is written.
+// The render in four stages on their own threads: the clip is read and
+// decoded while a frame is composed, the ones before converted to the
+// encoder's format (two at once) and the one before those encoded, in the
+// clip's order. A few frames are in flight at a time (bounded memory).
+// Ctrl+C stops the reading, the frame in hand is finished and what was
+// composed is written.
 #pragma once
 
 #include "host/render/clip_reader.h"

@@ -97,12 +97,11 @@ struct VideoWriter::Graph {
     AVFilterContext* sink = nullptr;
 };
 
-VideoWriter::VideoWriter() : encoded_(av_packet_alloc()), converted_(av_frame_alloc()) {}
+VideoWriter::VideoWriter() : encoded_(av_packet_alloc()) {}
 
 VideoWriter::~VideoWriter() {
     for (auto& w : waiting_) av_packet_free(&w.first);
-    graph_.reset();
-    av_frame_free(&converted_);
+    for (std::unique_ptr<Graph>& lane : graphs_) lane.reset();
     av_packet_free(&encoded_);
     avcodec_free_context(&encoder_);
     if (output_) {
@@ -119,7 +118,7 @@ bool VideoWriter::Open(const RenderOptions& options, const ClipInfo& clip, Outpu
     clip_ = clip;
     clipBase_ = clip.timeBase;
     interlaced_ = interlaced;
-    if (!encoded_ || !converted_) {
+    if (!encoded_) {
         error = failure(AVERROR(ENOMEM));
         return false;
     }
@@ -383,14 +382,23 @@ bool VideoWriter::chooseEncoder(const RenderOptions& options, const ClipInfo& cl
 }
 
 bool VideoWriter::buildGraph(const ClipInfo& clip, int interlaced, std::string& error) {
-    graph_.reset(new Graph());
-    Graph& g = *graph_;
+    for (std::unique_ptr<Graph>& lane : graphs_)
+        if (!buildLane(lane, clip, interlaced, error)) return false;
+    return true;
+}
+
+bool VideoWriter::buildLane(std::unique_ptr<Graph>& lane, const ClipInfo& clip, int interlaced,
+                            std::string& error) {
+    lane.reset(new Graph());
+    Graph& g = *lane;
     g.graph = avfilter_graph_alloc();
     if (!g.graph) {
         error = failure(AVERROR(ENOMEM));
         return false;
     }
-    g.graph->nb_threads = 1;
+    // Each lane converts whole frames; two threads share a frame's slices
+    // (the same bytes).
+    g.graph->nb_threads = 2;
     g.graph->scale_sws_opts = av_strdup("flags=bicubic");
     char args[256];
     std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", clip.width,
@@ -422,37 +430,54 @@ bool VideoWriter::buildGraph(const ClipInfo& clip, int interlaced, std::string& 
     return true;
 }
 
-bool VideoWriter::WriteFrame(AVFrame* frame, std::string& error) {
-    double at = frame->pts * av_q2d(clipBase_);
-    if (!flushCopies(at, error)) return false;
-    endSeconds_ = (frame->pts + (frame->pkt_duration > 0 ? frame->pkt_duration : 0)) * av_q2d(clipBase_);
-    if (frame->pkt_duration <= 0) endSeconds_ = at + 1 / av_q2d(clip_.frameRate);
-    int ret = av_buffersrc_add_frame_flags(graph_->source, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+bool VideoWriter::Convert(int lane, const AVFrame* frame, AVFrame*& converted, std::string& error) {
+    converted = nullptr;
+    if (lane < 0 || lane >= ConversionLanes || !graphs_[lane]) {
+        error = failure(AVERROR_BUG);
+        return false;
+    }
+    Graph& g = *graphs_[lane];
+    int ret = av_buffersrc_add_frame_flags(g.source, const_cast<AVFrame*>(frame), AV_BUFFERSRC_FLAG_KEEP_REF);
     if (ret < 0) {
         error = failure(ret);
         return false;
     }
-    while ((ret = av_buffersink_get_frame(graph_->sink, converted_)) >= 0) {
-        int64_t pts = av_rescale_q_rnd(converted_->pts, clipBase_, encoder_->time_base,
-                                       static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
-        if (lastPts_ != AV_NOPTS_VALUE && pts <= lastPts_) pts = lastPts_ + 1;
-        lastPts_ = pts;
-        converted_->pts = pts;
-        converted_->pict_type = AV_PICTURE_TYPE_NONE;
-        converted_->color_primaries = encoder_->color_primaries;
-        converted_->color_trc = encoder_->color_trc;
-        converted_->colorspace = encoder_->colorspace;
-        converted_->color_range = encoder_->color_range;
-        converted_->interlaced_frame = interlaced_ != 0;
-        converted_->top_field_first = interlaced_ == 1;
-        bool ok = encode(converted_, error);
-        av_frame_unref(converted_);
-        if (!ok) return false;
-    }
-    if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF) {
-        error = failure(ret);
+    AVFrame* out = av_frame_alloc();
+    ret = out ? av_buffersink_get_frame(g.sink, out) : AVERROR(ENOMEM);
+    // The chain converts pixels only: one frame out for each in, at once.
+    AVFrame* extra = ret >= 0 ? av_frame_alloc() : nullptr;
+    int more = extra ? av_buffersink_get_frame(g.sink, extra) : AVERROR(EAGAIN);
+    av_frame_free(&extra);
+    if (ret < 0 || more >= 0 || (more != AVERROR(EAGAIN) && more != AVERROR_EOF)) {
+        av_frame_free(&out);
+        error = failure(ret < 0 ? ret : more >= 0 ? AVERROR_BUG : more);
         return false;
     }
+    // Timed as the composed frame, whatever the chain kept.
+    out->pts = frame->pts;
+    out->pkt_duration = frame->pkt_duration;
+    converted = out;
+    return true;
+}
+
+bool VideoWriter::WriteFrame(AVFrame* converted, std::string& error) {
+    double at = converted->pts * av_q2d(clipBase_);
+    if (!flushCopies(at, error)) return false;
+    endSeconds_ = (converted->pts + (converted->pkt_duration > 0 ? converted->pkt_duration : 0)) * av_q2d(clipBase_);
+    if (converted->pkt_duration <= 0) endSeconds_ = at + 1 / av_q2d(clip_.frameRate);
+    int64_t pts = av_rescale_q_rnd(converted->pts, clipBase_, encoder_->time_base,
+                                   static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    if (lastPts_ != AV_NOPTS_VALUE && pts <= lastPts_) pts = lastPts_ + 1;
+    lastPts_ = pts;
+    converted->pts = pts;
+    converted->pict_type = AV_PICTURE_TYPE_NONE;
+    converted->color_primaries = encoder_->color_primaries;
+    converted->color_trc = encoder_->color_trc;
+    converted->colorspace = encoder_->colorspace;
+    converted->color_range = encoder_->color_range;
+    converted->interlaced_frame = interlaced_ != 0;
+    converted->top_field_first = interlaced_ == 1;
+    if (!encode(converted, error)) return false;
     ++framesWritten_;
     writtenSeconds_ = endSeconds_;
     return true;

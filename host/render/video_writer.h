@@ -31,8 +31,14 @@ public:
     // False with a one-line `error`.
     bool Open(const RenderOptions& options, const ClipInfo& clip, OutputPlace& place, int interlaced,
               int64_t firstNumber, std::string& error);
-    // One composed frame (pts in the clip's time base); it stays the caller's.
-    bool WriteFrame(AVFrame* frame, std::string& error);
+    // One composed frame (pts in the clip's time base, it stays the caller's)
+    // in the encoder's pixel format: `converted` is the caller's to free.
+    // Each lane converts on one thread at a time, frame after frame; the
+    // lanes run at once, beside the writing.
+    static const int ConversionLanes = 2;
+    bool Convert(int lane, const AVFrame* frame, AVFrame*& converted, std::string& error);
+    // One converted frame, encoded; it stays the caller's.
+    bool WriteFrame(AVFrame* converted, std::string& error);
     // One packet of a copied stream; the writer takes it.
     bool WritePacket(AVPacket* packet, int copy, std::string& error);
     // Flushes the encoder and writes the copied streams up to the end of the
@@ -58,9 +64,9 @@ private:
     AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
     AVRational clipBase_ = {1, 25};
     struct Graph;
-    std::unique_ptr<Graph> graph_;
+    std::unique_ptr<Graph> graphs_[ConversionLanes];
+    bool buildLane(std::unique_ptr<Graph>& lane, const ClipInfo& clip, int interlaced, std::string& error);
     AVPacket* encoded_ = nullptr;
-    AVFrame* converted_ = nullptr;
     std::vector<AVStream*> copies_;  // per copied stream, null when left out
     std::vector<AVRational> copyBase_;
     // Per copied stream, null when it is copied as it is.

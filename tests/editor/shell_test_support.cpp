@@ -131,9 +131,8 @@ void DialogAnswer::join() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool runXdotool(const std::string& arguments) {
-    std::string command = "/usr/bin/xdotool " + arguments;
-    std::vector<char> line(command.begin(), command.end());
+bool runUnixCommandLine(const std::string& commandLine) {
+    std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -141,11 +140,19 @@ bool runXdotool(const std::string& arguments) {
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    WaitForSingleObject(process.hProcess, 15000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // For a Unix program Wine gives no process handle, and the thread
+    // "handle" it leaves is no handle of ours: closing it could close any
+    // (once it was this program's standard output). Only real ones are waited
+    // for and closed.
+    if (process.hProcess) {
+        WaitForSingleObject(process.hProcess, 15000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     return true;
 }
+
+bool runXdotool(const std::string& arguments) { return runUnixCommandLine("/usr/bin/xdotool " + arguments); }
 
 unsigned long xWindowOf(HWND window) {
     // Wine keeps the X window of a top-level window in this property.

@@ -44,6 +44,10 @@ void pumpMessages();
 HWND findDialog(const std::string& title, const std::string& text, int timeoutMs = 15000);
 std::string itemText(HWND dialog, int item);
 
+// Starts a program of the machine Wine runs on ("/usr/bin/…" and its
+// arguments), waiting for it as far as Wine lets one; false when it could not
+// be started.
+bool runUnixCommandLine(const std::string& commandLine);
 // Starts xdotool (a program of the machine Wine runs on) with `arguments`
 // and waits for it as far as Wine lets one wait for a Unix process; false
 // when it could not be started. Tests check the effect of its events.

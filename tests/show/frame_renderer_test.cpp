@@ -27,6 +27,8 @@ struct FetchLog {
     int32_t width = 720, height = 486;
 };
 FetchLog fetchLog;
+// The background a test's fetch hands over.
+const Raster* wantedBackground = nullptr;
 
 // A host frame whose every pixel is different.
 int32_t fakeFetch(int32_t frame, Raster& target) {
@@ -100,6 +102,39 @@ protected:
                                show->stageRaster.Height());
             }
         return bytesOf(r);
+    }
+
+    // Twelve pictures of random texels, places and turns, of every kind of
+    // brush (blur drawn whole, pixelate in bands of its blocks).
+    void addMixedPictures() {
+        const int32_t brushes[] = {BrushNormal, BrushDarken,  BrushBlur,     BrushLighten,
+                                   BrushTint,   BrushNormal,  BrushPixelate, BrushNoColour,
+                                   BrushNormal, 7000,         BrushNormal,   BrushLighten};
+        std::mt19937 rng(1717);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (int32_t slot = 0; slot < 12; ++slot) {
+            Raster& image = show->pictureImages[slot];
+            ASSERT_TRUE(image.Create(30 + 7 * slot, 90 - 5 * slot, 32));
+            for (int32_t y = 0; y < image.Height(); ++y)
+                for (int32_t i = 0; i < image.RowBytes(); ++i) image.Row(y)[i] = static_cast<uint8_t>(rng());
+            for (int32_t key = 0; key < 2; ++key) {
+                KeyFrame k;
+                InitKeyFrame(k);
+                k.time = 4 * key;
+                k.centreX = uniform(-40, 680);
+                k.centreY = uniform(-40, 520);
+                k.width = uniform(40, 400);
+                k.height = uniform(30, 300);
+                k.rotation = uniform(-180, 180);
+                k.amount = uniform(10, 100);
+                k.easeCode = EaseNone;
+                show->keys[slot][key] = k;
+            }
+            show->keyCounts[slot] = 2;
+            show->brushes[slot] = brushes[slot];
+            show->tintColours[slot] = static_cast<int32_t>(rng() & 0xFFFFFF);
+        }
+        show->pictureCount = 12;
     }
 
     std::unique_ptr<Show> show;
@@ -217,34 +252,7 @@ TEST_F(ComposeFrameTest, NegativeFramesUseTheStageCacheWhileTheStageExists) {
 // the band edges, turned, partly transparent, in every field type, with
 // blur and pixelate pictures between the others.
 TEST_F(ComposeFrameTest, EveryThreadCountGivesTheSameBytes) {
-    const int32_t brushes[] = {BrushNormal, BrushDarken,  BrushBlur,     BrushLighten,
-                               BrushTint,   BrushNormal,  BrushPixelate, BrushNoColour,
-                               BrushNormal, 7000,         BrushNormal,   BrushLighten};
-    std::mt19937 rng(1717);
-    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    for (int32_t slot = 0; slot < 12; ++slot) {
-        Raster& image = show->pictureImages[slot];
-        ASSERT_TRUE(image.Create(30 + 7 * slot, 90 - 5 * slot, 32));
-        for (int32_t y = 0; y < image.Height(); ++y)
-            for (int32_t i = 0; i < image.RowBytes(); ++i) image.Row(y)[i] = static_cast<uint8_t>(rng());
-        for (int32_t key = 0; key < 2; ++key) {
-            KeyFrame k;
-            InitKeyFrame(k);
-            k.time = 4 * key;
-            k.centreX = uniform(-40, 680);
-            k.centreY = uniform(-40, 520);
-            k.width = uniform(40, 400);
-            k.height = uniform(30, 300);
-            k.rotation = uniform(-180, 180);
-            k.amount = uniform(10, 100);
-            k.easeCode = EaseNone;
-            show->keys[slot][key] = k;
-        }
-        show->keyCounts[slot] = 2;
-        show->brushes[slot] = brushes[slot];
-        show->tintColours[slot] = static_cast<int32_t>(rng() & 0xFFFFFF);
-    }
-    show->pictureCount = 12;
+    addMixedPictures();
     struct Case {
         int32_t fieldType, notTop, height;
         std::vector<Pass> passes;
@@ -284,6 +292,80 @@ TEST_F(ComposeFrameTest, EveryThreadCountGivesTheSameBytes) {
     Raster background(720, 486, 32);
     show->backgroundRaster.ScaleInto(&background, 0, 0);
     EXPECT_NE(wanted[0], bytesOf(background));
+}
+
+// A frame held top row first, rows padded: what the render program hands over.
+struct TopDownFrame {
+    int32_t width, height;
+    ptrdiff_t stride;
+    std::vector<uint8_t> bytes;
+    TopDownFrame(int32_t w, int32_t h) : width(w), height(h), stride(4 * w + 36), bytes(stride * h) {}
+    // Rows parity, parity + 2, ... (a field), or every row for parity -1.
+    HostRows Rows(int32_t parity) {
+        if (parity < 0) return {bytes.data(), stride, width, height};
+        return {bytes.data() + parity * stride, 2 * stride, width, (height + 1 - parity) / 2};
+    }
+    // The rows as a raster (bottom-up), and back.
+    void ToRaster(const HostRows& rows, Raster& r) const {
+        ASSERT_TRUE(r.Create(rows.width, rows.rows, 32));
+        for (int32_t y = 0; y < rows.rows; ++y)
+            std::memcpy(r.Row(rows.rows - 1 - y), rows.top + y * rows.stride, 4 * static_cast<size_t>(width));
+    }
+};
+
+// The host's frame given as its own rows: the same bytes as the frame fetched
+// through the hook and drawn into a raster, written back to those rows only,
+// for whole frames and for fields, on every thread count.
+TEST_F(ComposeFrameTest, FramesInTheHostsRowsGiveTheSameBytes) {
+    addMixedPictures();
+    TopDownFrame host(720, 487);  // odd: the fields differ in height
+    std::mt19937 rng(99);
+    for (uint8_t& b : host.bytes) b = static_cast<uint8_t>(rng());
+    const std::vector<uint8_t> original = host.bytes;
+    struct Case {
+        int32_t fieldType, notTop, parity;  // parity -1: every row
+    };
+    const Case cases[] = {
+        {FieldTypeFrame, 1, -1}, {FieldTypeFirst, 0, 0}, {FieldTypeSecond, 1, 1}, {FieldTypeBoth, 0, -1}};
+    for (const int32_t topBrush : {BrushLighten, BrushBlur})
+        for (int32_t threads = 1; threads <= MaxBandThreads; threads += threads < 3 ? 1 : 4) {
+            show->brushes[11] = topBrush;
+            ASSERT_TRUE(StartBandWorkers(threads));
+            for (const Case& c : cases) {
+                host.bytes = original;
+                const HostRows rows = host.Rows(c.parity);
+                // Wanted: the rows fetched as the background of ComposeFrame.
+                Raster background, wanted(8, 8, 32);
+                host.ToRaster(rows, background);
+                ASSERT_TRUE(wanted.Create(rows.width, rows.rows, 32));
+                fetchHostFrame = [](int32_t, Raster& target) -> int32_t {
+                    return wantedBackground->CopyPixelsTo(&target, true) ? 1 : 0;
+                };
+                wantedBackground = &background;
+                ComposeFrame(*show, 3, c.fieldType, c.notTop, wanted);
+                // The hook is not asked: the rows are the background.
+                fetchHostFrame = fakeFetch;
+                const int32_t fetches = fetchLog.calls;
+                Raster target;
+                ASSERT_TRUE(ComposeFrameInRows(*show, 3, c.fieldType, c.notTop, rows, target));
+                EXPECT_EQ(fetchLog.calls, fetches);
+                Raster got;
+                host.ToRaster(rows, got);
+                EXPECT_EQ(bytesOf(got), bytesOf(wanted))
+                    << threads << " threads, field type " << c.fieldType << ", top brush " << topBrush;
+                EXPECT_NE(bytesOf(got), bytesOf(background));
+                // The other field's rows and the padding are as they were.
+                for (int32_t y = 0; y < host.height; ++y) {
+                    const bool own = c.parity < 0 || y % 2 == c.parity;
+                    const size_t from = static_cast<size_t>(y) * host.stride + (own ? 4 * host.width : 0);
+                    const size_t to = static_cast<size_t>(y + 1) * host.stride;
+                    EXPECT_TRUE(std::equal(host.bytes.begin() + from, host.bytes.begin() + to, original.begin() + from))
+                        << "row " << y << ", field type " << c.fieldType;
+                }
+            }
+        }
+    StopBandWorkers();
+    show->brushes[11] = BrushLighten;
 }
 
 TEST_F(ComposeFrameTest, TheSettingGivesTheThreads) {

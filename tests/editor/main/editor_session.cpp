@@ -149,28 +149,45 @@ int32_t runEditorSession(avxInstance_v1& instance, const std::function<void(HWND
     return result;
 }
 
-bool runUnixProgram(const std::string& commandLine) {
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 20000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
+bool runUnixProgram(const std::string& commandLine) { return runUnixCommandLine(commandLine); }
 
-// Whether the editor's thread has the keyboard focus on `window` itself.
+namespace {
+
+// Whether the editor's thread has the keyboard focus on `window` or one of
+// its controls (a dialog's button or field).
 bool hasKeyboardFocus(HWND window, DWORD thread) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    return GetGUIThreadInfo(thread, &info) && info.hwndFocus == window;
+    if (!GetGUIThreadInfo(thread, &info)) return false;
+    return info.hwndFocus == window || (info.hwndFocus && IsChild(window, info.hwndFocus));
 }
 
-bool sendKeys(HWND window, const std::string& keys) {
+const UINT RunHereMessage = WM_APP + 0x2F1;
+WNDPROC mainProcedure = nullptr;
+
+LRESULT CALLBACK runningProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == RunHereMessage) {
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 1;
+    }
+    return CallWindowProcA(mainProcedure, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void runInEditor(HWND mainWindow, const std::function<void()>& work) {
+    // Sent messages reach the window procedure from any loop of its thread,
+    // the editor's, a panel's or a message box's; the editor's own procedure
+    // gets every other message as before.
+    const LONG_PTR ours = reinterpret_cast<LONG_PTR>(runningProcedure);
+    if (GetWindowLongPtrA(mainWindow, GWLP_WNDPROC) != ours)
+        mainProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(mainWindow, GWLP_WNDPROC, ours));
+    SendMessageA(mainWindow, RunHereMessage, 0, reinterpret_cast<LPARAM>(&work));
+}
+
+namespace {
+
+bool focusFor(HWND window) {
     // Keys typed before Wine has made the window its foreground one are lost:
     // focus it, wait until Wine agrees, then type.
     const std::string x = std::to_string(xWindowOf(window));
@@ -180,8 +197,16 @@ bool sendKeys(HWND window, const std::string& keys) {
         if (i % 40 == 39) runXdotool("windowfocus " + x);
         Sleep(25);
     }
-    return runXdotool("sleep 0.2 key --clearmodifiers " + keys);
+    return true;
 }
+
+}  // namespace
+
+bool sendInput(HWND window, const std::string& commands) {
+    return focusFor(window) && runXdotool("sleep 0.2 " + commands);
+}
+
+bool sendKeys(HWND window, const std::string& keys) { return sendInput(window, "key --clearmodifiers " + keys); }
 
 std::string artefactsFolder() {
     std::string folder = environment("QV_BUILD_DIR", ".") + "/artefacts";

@@ -37,6 +37,11 @@ int32_t runEditorSession(avxInstance_v1& instance, const std::function<void(HWND
 
 // Keys for xdotool to the window, after giving it the X focus.
 bool sendKeys(HWND window, const std::string& keys);
+// Any xdotool commands, after giving `window` the X focus.
+bool sendInput(HWND window, const std::string& commands);
+// Runs `work` on the editor's own thread, between its messages, and waits
+// for it: a driver reads and sets the editor's state there without racing it.
+void runInEditor(HWND mainWindow, const std::function<void()>& work);
 // Any program of the machine Wine runs on, waited for; false when it could not start.
 bool runUnixProgram(const std::string& commandLine);
 // The folder of the build tree's test artefacts, as a Unix path (created).

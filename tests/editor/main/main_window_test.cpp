@@ -124,6 +124,7 @@ TEST_F(MainWindowTest, ThePictureMenuChecksTheBrushAndLockOfThePicture) {
         // Stored brushes outside the seven kinds check none of them (and never Lock).
         {-1000, 0, 0}, {7000, 0, 0}, {1500, 1, 0},
     };
+    theShow->pictureCount = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.brush);
         theShow->brushes[2] = c.brush;
@@ -132,6 +133,37 @@ TEST_F(MainWindowTest, ThePictureMenuChecksTheBrushAndLockOfThePicture) {
         for (UINT id = 1011; id <= 1017; ++id) EXPECT_EQ(state(id), id == c.checkedBrush ? MF_CHECKED : 0u) << id;
         EXPECT_EQ(state(CommandLock), c.locked ? MF_CHECKED : 0u);
     }
+}
+
+// What needs a picture is grayed without one, never silent; a full show
+// grays loading another, and posted commands change nothing either.
+TEST_F(MainWindowTest, ThePictureCommandsAreGrayedWhenTheyCannotRun) {
+    struct Case {
+        int32_t pictures;
+        UINT pictureItems, loadItem;
+    };
+    const Case cases[] = {{0, MF_GRAYED, 0}, {1, 0, 0}, {29, 0, 0}, {30, 0, MF_GRAYED}};
+    const UINT needPicture[] = {1011, 1012, 1013, 1014, 1015, 1016, 1017, CommandLock, CommandChangePicture,
+                                CommandDeletePicture};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pictures);
+        theShow->pictureCount = c.pictures;
+        theShow->brushes[0] = BrushBlur;
+        window->updatePictureMenu(0);
+        for (UINT id : needPicture)
+            EXPECT_EQ(state(id) & MF_GRAYED, c.pictureItems) << id;
+        EXPECT_EQ(state(CommandLoadPicture), c.loadItem);
+        if (c.pictures) {
+            EXPECT_EQ(state(1012), static_cast<UINT>(MF_CHECKED));
+        }
+    }
+    theShow->pictureCount = 0;
+    theShow->dirty = 0;
+    for (UINT id : {UINT(1012), UINT(CommandLock), UINT(CommandDeletePicture)})
+        window->handleMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(theShow->brushes[0], BrushBlur);
+    EXPECT_EQ(theShow->locks[0], 0);
+    EXPECT_EQ(theShow->dirty, 0);
 }
 
 // Brushes and Lock change what the show stores: each marks it dirty. The

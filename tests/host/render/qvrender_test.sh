@@ -132,6 +132,20 @@ b=$(ffmpeg -nostdin -v error -i "$work/range.mkv" -vf "select='eq(n\,5)'" -fps_m
 ps=$(psnr <(ffmpeg -nostdin -v error -i "$work/range.mkv" -vf "select='eq(n\,5)'" -frames:v 1 -f image2pipe -c:v png - ) \
   <(ffmpeg -nostdin -v error -i "$work/long.mp4" -vf "select='eq(n\,2985)'" -frames:v 1 -f image2pipe -c:v png -))
 same_picture "$ps" && check "--frames gives the frames asked for" yes || check "--frames gives the frames asked for" no "($ps dB)"
+# Frames pass the stages (decode, compose, convert, encode) in order: each frame
+# of a render longer than the stages hold at once is the one a render of it alone gives.
+gen -f lavfi -i testsrc2=size=160x120:rate=25 -frames:v 48 -c:v libx264 -preset ultrafast "$work/counted.mp4"
+frame_sums() { ffmpeg -nostdin -v error -i "$1" -f framemd5 - 2>/dev/null | grep -v '^#' | cut -d, -f6 | tr -d ' '; }
+qv --show small.qvs -i "$work/counted.mp4" -o "$work/whole.mkv" --codec ffv1 2>/dev/null
+sums=$(frame_sums "$work/whole.mkv")
+in_order=yes
+for ((n = 0; n < 48; n++)); do
+  qv --show small.qvs -i "$work/counted.mp4" -o "$work/alone.mkv" -y --frames $n-$n --codec ffv1 2>/dev/null
+  [ -n "$sums" ] && [ "$(frame_sums "$work/alone.mkv")" = "$(sed -n "$((n + 1))p" <<<"$sums")" ] ||
+    { in_order=no; echo "  frame $n differs from the whole render's"; }
+done
+[ "$(sort -u <<<"$sums" | wc -l)" = 48 ] || { in_order=no; echo "  the 48 frames are not all different"; }
+check "frames in order through the stages" "$in_order"
 # -ss and a timecode choose the same frames.
 qv --show "$empty" -i "$work/long.mp4" -o "$work/ss.mkv" -ss 00:01:59:05 -t 0.4 2>/dev/null
 [ "$(frames_in "$work/ss.mkv")" = 10 ] && same_picture "$(psnr "$work/ss.mkv" "$work/range.mkv")" &&
