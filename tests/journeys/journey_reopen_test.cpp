@@ -26,15 +26,6 @@ std::vector<uint8_t> storedFixture() {
     return show;
 }
 
-template <typename Condition>
-bool waitFor(Condition done, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 25) {
-        if (done()) return true;
-        Sleep(25);
-    }
-    return done();
-}
-
 TEST(ReopenAfterDiscard, TheSecondOpeningShowsTheStoredShowNotTheDiscardedEdit) {
     ASSERT_TRUE(SetCurrentDirectoryA((sourceFolder() + "/tests/data/shows").c_str()));
     const std::vector<uint8_t> fixture = storedFixture();

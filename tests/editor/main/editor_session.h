@@ -35,6 +35,16 @@ std::vector<uint8_t> instanceData(const avxInstance_v1& instance);
 int32_t runEditorSession(avxInstance_v1& instance, const std::function<void(HWND)>& driver,
                          bool* found = nullptr);
 
+// Waits up to `ms` for `done`, looking every 25 ms; answers whether it came.
+template <typename Condition>
+bool waitFor(Condition done, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 25) {
+        if (done()) return true;
+        Sleep(25);
+    }
+    return done();
+}
+
 // Keys for xdotool to the window, after giving it the X focus.
 bool sendKeys(HWND window, const std::string& keys);
 // Any xdotool commands, after giving `window` the X focus.

@@ -255,16 +255,6 @@ TEST(EditorSession, TheCloseBoxAppliesAndASecondOpeningLeavesNothingBehind) {
     EXPECT_EQ(avxHostInstanceDataWrites(&instance), 3u);
 }
 
-// Waits up to `ms` for `done`; answers whether it came.
-template <typename Condition>
-bool waitFor(Condition done, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 25) {
-        if (done()) return true;
-        Sleep(25);
-    }
-    return done();
-}
-
 // A show file saved in one opening (perhaps of another instance) is not the
 // next opening's: Ctrl+S there asks where to save instead of replacing it.
 TEST(EditorSession, EachOpeningStartsWithoutTheShowFileOfTheOneBefore) {

@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -179,16 +178,6 @@ Click timelineClick(int32_t key) {
     return c;
 }
 
-template <typename Condition>
-bool waitFor(Condition done, int ms = 10000) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ms)) return false;
-        Sleep(40);
-    }
-    return true;
-}
-
 // QV_CASES=a|b runs only the cases whose names hold a or b (and those that
 // close the editor), to look into one without the rest.
 bool chosen(const Case& c) {
@@ -259,7 +248,7 @@ protected:
             } else {
                 sendInput(answered, a.input);
             }
-            if (a.kind != Panel && !waitFor([&] { return !IsWindow(answered) || !IsWindowVisible(answered); })) {
+            if (a.kind != Panel && !waitFor([&] { return !IsWindow(answered) || !IsWindowVisible(answered); }, 10000)) {
                 // A picture of what kept it, then out of the way of the cases after.
                 screenshot(answered, std::string("every_key_stuck_") + std::to_string(c.command) + ".png");
                 PostMessageA(answered, WM_COMMAND, IDCANCEL, 0);
@@ -293,7 +282,7 @@ protected:
                         bool right = waitFor([&] {
                             runInEditor(main, [&] { wrong = c.check(); });
                             return wrong.empty();
-                        });
+                        }, 10000);
                         if (right) wrong.clear();
                     }
                     if (!wrong.empty()) failures.push_back(std::string(c.name) + ": " + wrong);

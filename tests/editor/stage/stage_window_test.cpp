@@ -33,15 +33,6 @@ public:
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-template <typename Condition>
-bool waitFor(Condition done, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 25) {
-        if (done()) return true;
-        Sleep(25);
-    }
-    return done();
-}
-
 std::vector<uint8_t> fixture() {
     std::vector<uint8_t> show = ReadWholeFile(sourceFolder() + "/tests/data/shows/small.qvs");
     show.resize(InstanceDataBytes, 0);
