@@ -168,6 +168,18 @@ keep() {
   [ "$failures" = 0 ] || { echo "not kept: $6"; return 1; }
   crop "$1" "$2" "$3" "$4" "$5" "$shots/$6" && echo "picture: $shots/$6 (${4}x$5)"
 }
+# The panel that came over the stage since the shot BEFORE: shot as NAME,
+# checked to be a titled panel whose size meets SIZE (a test on panel_w and
+# panel_h), kept with a margin as PICTURE and closed by Escape.
+#   panel_shot NAME BEFORE "TEXT" "SIZE" PICTURE
+panel_shot() {
+  local name=$1 before=$2 text=$3 size=$4 picture=$5
+  shoot "$name"
+  box=$(changed_box "$before" "$name.png" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
+  check "$text ($box)" "panel_in_box $name.png \"\$box\" && $size"
+  keep "$name.png" $((panel_x - 24)) $((panel_y - 24)) $((panel_w + 48)) $((panel_h + 48)) "$picture"
+  keys_to_main Escape
+}
 
 # A panel drawn by the editor: the box that changed, its black title bar at
 # its top and the panel's grey below it.
@@ -265,44 +277,28 @@ if [ "$part" = editor ]; then
   # A right click on the star: the keyframe options, short form.
   xdotool mousemove --sync $((stage_left + 280)) $((stage_top + 110)) click 3
   check "a right click on the picture opened a panel" 'wait_until 20 stage_changed_from "$plain"'
-  shoot short; short=short.png
-  box=$(changed_box "$plain" "$short" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
-  check "it is the short form ($box): a titled panel of five rows" \
-    'panel_in_box "$short" "$box" && [ "$panel_h" -ge 150 ] && [ "$panel_h" -le 230 ]'
-  keep "$short" $((panel_x - 24)) $((panel_y - 24)) $((panel_w + 48)) $((panel_h + 48)) guide-keyframe-options-short.png
-  keys_to_main Escape
+  panel_shot short "$plain" "it is the short form: a titled panel of five rows" \
+    '[ "$panel_h" -ge 150 ] && [ "$panel_h" -le 230 ]' guide-keyframe-options-short.png
   check "Escape closed it" 'wait_until 20 stage_back_to "$plain"'
 
   # A right click on the star's key at frame 40 on the timeline: the full form.
   xdotool mousemove --sync $((timeline_x + 1 + 40 * 60 / 10 + 4 + 2)) $((timeline_y + 1 + 22)) click 3
   check "a right click on a key opened a panel" 'wait_until 20 stage_changed_from "$plain"'
-  shoot full; full=full.png
-  box=$(changed_box "$plain" "$full" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
-  check "it is the full form ($box): a titled panel of twelve rows" \
-    'panel_in_box "$full" "$box" && [ "$panel_h" -ge 300 ]'
-  keep "$full" $((panel_x - 24)) $((panel_y - 24)) $((panel_w + 48)) $((panel_h + 48)) guide-keyframe-options-full.png
-  keys_to_main Escape
+  panel_shot full "$plain" "it is the full form: a titled panel of twelve rows" \
+    '[ "$panel_h" -ge 300 ]' guide-keyframe-options-full.png
   check "Escape closed it" 'wait_until 20 stage_back_to "$plain"'
 else
   # Render > Advanced Options (the menu's last item), drawn at 50,50.
   menu_command "Right Right Right Right" Up
   check "Advanced Options opened a panel" 'wait_until 20 stage_changed_from "$frame40"'
-  shoot advanced; advanced=advanced.png
-  box=$(changed_box "$frame40" "$advanced" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
-  check "a titled panel of six rows ($box)" 'panel_in_box "$advanced" "$box" && [ "$panel_h" -ge 150 ]'
-  keep "$advanced" $((panel_x - 24)) $((panel_y - 24)) $((panel_w + 48)) $((panel_h + 48)) guide-advanced-options.png
-  keys_to_main Escape
+  panel_shot advanced "$frame40" "a titled panel of six rows" '[ "$panel_h" -ge 150 ]' guide-advanced-options.png
   check "Escape closed it" 'wait_until 20 stage_back_to "$frame40"'
 
   # Picture > Tint Brush (third from the end): the colour chooser, 230 x 230.
   menu_command "Right Right Right" Up Up Up
   check "Tint Brush opened the colour chooser" 'wait_until 20 stage_changed_from "$frame40"'
-  shoot chooser; chooser=chooser.png
-  box=$(changed_box "$frame40" "$chooser" "$stage_x" "$stage_y" "$stage_w" "$stage_h")
-  check "a titled panel of 230 x 230 ($box)" \
-    'panel_in_box "$chooser" "$box" && [ "$panel_w" -ge 228 ] && [ "$panel_w" -le 234 ]'
-  keep "$chooser" $((panel_x - 24)) $((panel_y - 24)) $((panel_w + 48)) $((panel_h + 48)) guide-colour-chooser.png
-  keys_to_main Escape
+  panel_shot chooser "$frame40" "a titled panel of 230 x 230" \
+    '[ "$panel_w" -ge 228 ] && [ "$panel_w" -le 234 ]' guide-colour-chooser.png
 fi
 
 keys_to_main ctrl+q
