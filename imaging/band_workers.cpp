@@ -9,9 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-struct Pool {
+struct BandPool {
     QvLock mutex;
     QvCondition wake, finished;
     std::vector<std::thread> threads;
@@ -29,6 +27,10 @@ struct Pool {
     std::atomic<uint64_t> ticket{0};
     std::atomic<int32_t> completed{0};
 };
+
+namespace {
+
+typedef BandPool Pool;
 
 // Waking a sleeping thread takes tens of microseconds or more (far more in
 // a virtual machine), a good part of a frame's work for each of several
@@ -49,7 +51,7 @@ bool Watch(Ready ready) {
 
 // Created at start-up and deleted at shut-down, not a static object: its
 // threads must be joined before anything destroys it.
-Pool* pool = nullptr;
+Pool* processPool = nullptr;
 
 void TakeBands(Pool& p, uint32_t generation, BandJob job, void* context, int32_t bands) {
     for (;;) {
@@ -90,25 +92,31 @@ void WorkerMain(Pool* p) {
 
 }  // namespace
 
-bool StartBandWorkers(int32_t threads) {
+BandPool* CreateBandPool(int32_t threads, bool& started) {
     threads = std::min(std::max(threads, 1), MaxBandThreads);
-    if (threads == BandThreads()) return true;
-    StopBandWorkers();
-    if (threads == 1) return true;
-    pool = new (std::nothrow) Pool;
-    if (!pool) return false;
+    started = true;
+    if (threads == 1) return nullptr;
+    Pool* pool = new (std::nothrow) Pool;
+    if (!pool) {
+        started = false;
+        return nullptr;
+    }
     // std::thread reports a thread it cannot start only by throwing: the
     // one place where an exception is turned into a result here.
     try {
         pool->threads.reserve(static_cast<size_t>(threads - 1));
         for (int32_t i = 1; i < threads; ++i) pool->threads.emplace_back(WorkerMain, pool);
     } catch (...) {
-        return false;
+        started = false;
     }
-    return true;
+    if (pool->threads.empty()) {
+        delete pool;
+        return nullptr;
+    }
+    return pool;
 }
 
-void StopBandWorkers() {
+void DestroyBandPool(BandPool* pool) {
     if (!pool) return;
     {
         std::lock_guard<QvLock> lock(pool->mutex);
@@ -117,12 +125,13 @@ void StopBandWorkers() {
     pool->wake.notify_all();
     for (std::thread& t : pool->threads) t.join();
     delete pool;
-    pool = nullptr;
 }
 
-int32_t BandThreads() { return pool ? 1 + static_cast<int32_t>(pool->threads.size()) : 1; }
+int32_t PoolThreads(const BandPool* pool) {
+    return pool ? 1 + static_cast<int32_t>(pool->threads.size()) : 1;
+}
 
-void RunBands(BandJob job, void* context, int32_t bands) {
+void RunPoolBands(BandPool* pool, BandJob job, void* context, int32_t bands) {
     if (!pool || bands <= 1) {
         for (int32_t band = 0; band < bands; ++band) job(context, band);
         return;
@@ -147,3 +156,23 @@ void RunBands(BandJob job, void* context, int32_t bands) {
     std::unique_lock<QvLock> lock(p.mutex);
     p.finished.wait(lock, [&] { return p.completed.load() == bands; });
 }
+
+BandPool* ProcessBandPool() { return processPool; }
+
+bool StartBandWorkers(int32_t threads) {
+    threads = std::min(std::max(threads, 1), MaxBandThreads);
+    if (threads == BandThreads()) return true;
+    StopBandWorkers();
+    bool started = true;
+    processPool = CreateBandPool(threads, started);
+    return started;
+}
+
+void StopBandWorkers() {
+    DestroyBandPool(processPool);
+    processPool = nullptr;
+}
+
+int32_t BandThreads() { return PoolThreads(processPool); }
+
+void RunBands(BandJob job, void* context, int32_t bands) { RunPoolBands(processPool, job, context, bands); }

@@ -84,8 +84,8 @@ void DrawBand(void* context, int32_t band) {
 // Bands per thread: enough that threads finishing early find more work.
 const int32_t BandsPerThread = 6;
 
-int32_t BandCount(const Raster& target) {
-    return std::min(std::max(target.Height(), 1), BandThreads() * BandsPerThread);
+int32_t BandCount(const BandPool* workers, const Raster& target) {
+    return std::min(std::max(target.Height(), 1), PoolThreads(workers) * BandsPerThread);
 }
 
 // The background's plain copy, shared like the pictures.
@@ -113,26 +113,26 @@ void HostCopyBand(void* context, int32_t band) {
     CopyHostRows(*c.rows, *c.raster, c.intoRaster, band * c.bandRows, (band + 1) * c.bandRows);
 }
 
-void CopyAllHostRows(const HostRows& rows, Raster& raster, bool intoRaster) {
-    const int32_t bands = BandCount(raster);
+void CopyAllHostRows(BandPool* workers, const HostRows& rows, Raster& raster, bool intoRaster) {
+    const int32_t bands = BandCount(workers, raster);
     BandedHostCopy copy = {&rows, &raster, intoRaster, (raster.Height() + bands - 1) / bands};
-    RunBands(HostCopyBand, &copy, bands);
+    RunPoolBands(workers, HostCopyBand, &copy, bands);
 }
 
 // Rasters of one size and layout: the background is a plain copy, which
 // threads can share.
-bool PlainCopy(const Raster& background, const Raster& target) {
-    return BandThreads() > 1 && background.Header() && target.Header() &&
+bool PlainCopy(const BandPool* workers, const Raster& background, const Raster& target) {
+    return PoolThreads(workers) > 1 && background.Header() && target.Header() &&
            background.Width() == target.Width() && background.Height() == target.Height() &&
            background.Depth() == target.Depth() && background.RowBytes() == target.RowBytes();
 }
 
 // ScaleInto with border 0; a plain copy is shared among the threads.
-void LayBackground(const Raster& background, Raster& target) {
-    if (PlainCopy(background, target)) {
-        const int32_t bands = BandCount(target);
+void LayBackground(BandPool* workers, const Raster& background, Raster& target) {
+    if (PlainCopy(workers, background, target)) {
+        const int32_t bands = BandCount(workers, target);
         BandedCopy copy = {&background, &target, (target.Height() + bands - 1) / bands};
-        RunBands(CopyBand, &copy, bands);
+        RunPoolBands(workers, CopyBand, &copy, bands);
         return;
     }
     background.ScaleInto(&target, 0, 0);
@@ -141,7 +141,7 @@ void LayBackground(const Raster& background, Raster& target) {
 // Draws the pictures over `background` or `hostBackground` laid into the
 // target first, unless both are null (the target holds the background
 // already); the finished rows are copied to `finished` unless it is null.
-void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset,
+void DrawPictures(BandPool* workers, Show& show, Raster& target, int32_t frame, int32_t fieldOffset,
                   int32_t fieldCode, bool fromStageCache, const Raster* background,
                   const HostRows* hostBackground, const HostRows* finished) {
     const int32_t count = std::min(std::max(show.pictureCount, 0), static_cast<int32_t>(SlotCount));
@@ -153,11 +153,11 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
         else
             EvaluatePicture(show, states[slot], slot, frame, fieldOffset);
     }
-    const int32_t threads = BandThreads();
+    const int32_t threads = PoolThreads(workers);
     BandedPictures banded = {&show,       &target,     states,  0,       0,      fieldCode,
                              stageWidth, stageHeight, 0,       nullptr, nullptr, nullptr};
     const int32_t height = target.Height();
-    const int32_t bands = BandCount(target);
+    const int32_t bands = BandCount(workers, target);
     const int32_t bandRows = (height + bands - 1) / bands;
     // Runs of pictures that can be cut into bands (every brush but blur;
     // pixelate's bands a multiple of its blocks) are drawn in bands, the
@@ -185,10 +185,10 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
         const bool whole = multiple == 0;
         banded.endSlot = slot;
         banded.bandRows = whole ? height : (bandRows + multiple - 1) / multiple * multiple;
-        if (background && !whole && PlainCopy(*background, target))
+        if (background && !whole && PlainCopy(workers, *background, target))
             banded.background = background;
         else if (background)
-            LayBackground(*background, target);
+            LayBackground(workers, *background, target);
         background = nullptr;
         // The host's rows are the target's size: read and written by the
         // bands of the first and the last run, whole or not.
@@ -198,13 +198,13 @@ void DrawPictures(Show& show, Raster& target, int32_t frame, int32_t fieldOffset
             banded.finished = finished;
             finished = nullptr;
         }
-        RunBands(DrawBand, &banded, whole ? 1 : (height + banded.bandRows - 1) / banded.bandRows);
+        RunPoolBands(workers, DrawBand, &banded, whole ? 1 : (height + banded.bandRows - 1) / banded.bandRows);
         banded.background = nullptr;
         banded.hostBackground = nullptr;
     }
-    if (background) LayBackground(*background, target);
-    if (hostBackground) CopyAllHostRows(*hostBackground, target, true);
-    if (finished) CopyAllHostRows(*finished, target, false);
+    if (background) LayBackground(workers, *background, target);
+    if (hostBackground) CopyAllHostRows(workers, *hostBackground, target, true);
+    if (finished) CopyAllHostRows(workers, *finished, target, false);
 }
 
 }  // namespace
@@ -221,8 +221,8 @@ namespace {
 
 // ComposeFrame with the host's video from `hostRows` when it is not null,
 // the finished frame copied back there.
-void Compose(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField, Raster& target,
-             const HostRows* hostRows) {
+void Compose(BandPool* workers, Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
+             Raster& target, const HostRows* hostRows) {
     const Raster* background = nullptr;
     const HostRows* hostBackground = nullptr;
     if (show.backgroundSource == BackgroundFromHost) {
@@ -234,9 +234,9 @@ void Compose(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField, 
     }
     const int32_t swap = show.fieldSwap ? 1 : 0;
     if (fieldType == FieldTypeBoth) {
-        DrawPictures(show, target, frame, swap, FieldOddRows, false, background, hostBackground,
+        DrawPictures(workers, show, target, frame, swap, FieldOddRows, false, background, hostBackground,
                      nullptr);
-        DrawPictures(show, target, frame, 1 - swap, FieldEvenRows, false, nullptr, nullptr,
+        DrawPictures(workers, show, target, frame, 1 - swap, FieldEvenRows, false, nullptr, nullptr,
                      hostRows);
         return;
     }
@@ -246,7 +246,7 @@ void Compose(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField, 
         fieldCode = FieldEvenRowsOfField - n;
         fieldOffset = fieldType == FieldTypeFirst ? swap : 1 - swap;
     }
-    DrawPictures(show, target, frame, fieldOffset, fieldCode,
+    DrawPictures(workers, show, target, frame, fieldOffset, fieldCode,
                  frame < 0 && editorLinks.stageCache != nullptr, background, hostBackground,
                  hostRows);
 }
@@ -255,15 +255,15 @@ void Compose(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField, 
 
 bool ComposeFrame(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                   Raster& target) {
-    Compose(show, frame, fieldType, notTopField, target, nullptr);
+    Compose(ProcessBandPool(), show, frame, fieldType, notTopField, target, nullptr);
     return true;
 }
 
 bool ComposeFrameInRows(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
-                        const HostRows& rows, Raster& target) {
+                        const HostRows& rows, Raster& target, BandPool* workers) {
     if (rows.top == nullptr || rows.width < 1 || rows.rows < 1 ||
         !target.Create(rows.width, rows.rows, 32))
         return false;
-    Compose(show, frame, fieldType, notTopField, target, &rows);
+    Compose(workers, show, frame, fieldType, notTopField, target, &rows);
     return true;
 }

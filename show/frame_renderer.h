@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct BandPool;
 struct Show;
 
 enum FieldType : int32_t {
@@ -44,11 +45,13 @@ struct HostRows {
 // ComposeFrame over the host's own rows: where the host's video is the
 // background it is read from `rows` (fetchHostFrame is not called), and the
 // finished frame is written back to them. `target` is drawn in, re-created
-// at the rows' size. Each band's rows are read and written by the thread
-// that draws them, with no copy of the whole frame. False when the target
-// cannot be made (the rows are then untouched).
+// at the rows' size. The frame is shared by `workers` (null: the calling
+// thread alone), so that frames of shows of their own can be composed at
+// once, each by a pool of its own. Each band's rows are read and written by
+// the thread that draws them, with no copy of the whole frame. False when
+// the target cannot be made (the rows are then untouched).
 bool ComposeFrameInRows(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
-                        const HostRows& rows, Raster& target);
+                        const HostRows& rows, Raster& target, BandPool* workers);
 
 // The setting that gives the threads a frame is shared by: 1 draws on the
 // calling thread alone; by default the machine's cores, at most 8.

@@ -1,11 +1,13 @@
 #include "host/render/core_composer.h"
 
+#include "imaging/band_workers.h"
 #include "imaging/raster.h"
 #include "show/frame_renderer.h"
 #include "show/settings.h"
 #include "show/show.h"
 #include "show/show_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,10 +50,11 @@ bool LoadRenderSettings(const std::string& path, int aspectMode, Fields fields, 
 CoreComposer::CoreComposer() {}
 
 CoreComposer::~CoreComposer() {
-    if (workers_) StopFrameWorkers();
+    for (std::unique_ptr<Lane>& lane : lanes_) DestroyBandPool(lane->workers);
 }
 
-bool CoreComposer::Start(const std::string& showPath, Fields fields, double rate, std::string& error) {
+bool CoreComposer::Start(const std::string& showPath, Fields fields, double rate, int lanes, int threads,
+                         std::string& error) {
     fields_ = fields;
     FileSpec fileRef = {};
     if (showPath.size() >= sizeof fileRef.path) {
@@ -74,12 +77,27 @@ bool CoreComposer::Start(const std::string& showPath, Fields fields, double rate
     // As the plug-in takes the host's rate: frames per 100 seconds.
     double rate100 = rate * 100.0;
     if (rate100 >= 1 && rate100 < 2147483647.0) frameRate100 = static_cast<int32_t>(rate100);
-    StartFrameWorkers();
-    workers_ = true;
+    // Threads that cannot be started leave the frames to those that did.
+    for (int i = 0; i < std::max(lanes, 1); ++i) {
+        lanes_.emplace_back(new (std::nothrow) Lane());
+        if (!lanes_.back()) {
+            lanes_.pop_back();
+            error = "not enough memory for a lane of the render";
+            return false;
+        }
+        bool started = true;
+        lanes_.back()->workers = CreateBandPool(threads, started);
+    }
     return true;
 }
 
-bool CoreComposer::Compose(AVFrame* frame, int64_t number, std::string& error) {
+bool CoreComposer::Compose(int lane, AVFrame* frame, int64_t number, std::string& error) {
+    if (lane < 0 || lane >= Lanes()) {
+        error = "no such lane of the render";
+        return false;
+    }
+    Raster& output = lanes_[lane]->output;
+    BandPool* const workers = lanes_[lane]->workers;
     int32_t n = number > INT32_MAX ? INT32_MAX : static_cast<int32_t>(number);
     if (av_frame_make_writable(frame) < 0) {
         error = "not enough memory for a frame";
@@ -98,14 +116,14 @@ bool CoreComposer::Compose(AVFrame* frame, int64_t number, std::string& error) {
             const HostRows field = fieldRows(frame, parity);
             if (field.rows == 0) continue;
             ok = ComposeFrameInRows(*show_, n, pass == 0 ? FieldTypeFirst : FieldTypeSecond, parity, field,
-                                    output_);
+                                    output, workers);
         }
         break;
     }
     case Fields::Interlaced:
     case Fields::InterlacedTop:
-    case Fields::InterlacedBottom: ok = ComposeFrameInRows(*show_, n, FieldTypeBoth, 0, whole, output_); break;
-    default: ok = ComposeFrameInRows(*show_, n, FieldTypeFrame, 1, whole, output_); break;
+    case Fields::InterlacedBottom: ok = ComposeFrameInRows(*show_, n, FieldTypeBoth, 0, whole, output, workers); break;
+    default: ok = ComposeFrameInRows(*show_, n, FieldTypeFrame, 1, whole, output, workers); break;
     }
     if (!ok) {
         error = "not enough memory for a frame";

@@ -4,6 +4,7 @@
 #include "host/render/av_error.h"
 #include "host/render/clip_reader.h"
 #include "host/render/core_composer.h"
+#include "host/render/lane_plan.h"
 #include "host/render/output_place.h"
 #include "host/render/plugin_bridge.h"
 #include "host/render/progress_report.h"
@@ -12,6 +13,8 @@
 #include "host/render/show_checks.h"
 #include "host/render/stop_signal.h"
 #include "host/render/video_writer.h"
+#include "show/frame_renderer.h"
+#include "show/settings.h"
 
 extern "C" {
 #include <libavutil/parseutils.h>
@@ -108,7 +111,10 @@ int render(RenderOptions& o) {
 
     OutputPlace place;
     if (!place.Prepare(o, error)) return fail(error);
-    VideoWriter writer;
+    // The plug-in composes in its own process, a frame at a time.
+    const LanePlan plan =
+        o.plugin.empty() ? PlanLanes(UsableCores(), GetSettingInt(RenderThreadsKey, 0)) : LanePlan();
+    VideoWriter writer(plan.lanes);
     int64_t firstNumber = o.first;
     if (!writer.Open(o, clip, place, interlacing(fields), firstNumber, error)) return fail(error);
 
@@ -118,7 +124,7 @@ int render(RenderOptions& o) {
     std::unique_ptr<PluginBridge> plugin;
     if (o.plugin.empty()) {
         core.reset(new CoreComposer());
-        if (!core->Start(o.show, fields, av_q2d(told), error)) return fail(error);
+        if (!core->Start(o.show, fields, av_q2d(told), plan.lanes, plan.threads, error)) return fail(error);
     } else {
         plugin.reset(new PluginBridge());
         int64_t total = clip.total;

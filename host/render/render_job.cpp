@@ -4,9 +4,11 @@
 #include "host/render/ordered_queue.h"
 #include "host/render/stop_signal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,10 +43,6 @@ struct Numbered {
     int64_t number = 0;
 };
 
-void drain(ItemQueue<ClipItem>& queue) {
-    for (ClipItem& item : queue.CloseAndDrain()) ReleaseItem(item);
-}
-
 void drain(ItemQueue<Numbered>& queue) {
     for (Numbered& n : queue.CloseAndDrain()) ReleaseItem(n.item);
 }
@@ -57,67 +55,84 @@ void drain(OrderedQueue<ClipItem>& queue) {
 
 JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* plugin, VideoWriter& writer,
                         ProgressReport& progress) {
-    ItemQueue<ClipItem> decoded(kQueued);
+    // The core's frames are composed and converted by several lanes at once,
+    // each frame whole by one lane; the plug-in's are sent in turn by this
+    // thread and taken back and converted by one lane.
+    const int lanes = plugin ? 1 : std::min(core->Lanes(), writer.ConversionLanes());
+    ItemQueue<Numbered> decoded(kQueued);
     ItemQueue<Numbered> composed(kQueued);
-    OrderedQueue<ClipItem> converted(kQueued);
+    OrderedQueue<ClipItem> converted(static_cast<int64_t>(kQueued) + lanes);
     Failure failure;
     JobOutcome outcome;
 
     std::thread reading([&] {
         std::string error;
+        int64_t number = 0;
         while (!StopRequested()) {
-            ClipItem item;
-            int got = reader.Next(item, error);
+            Numbered n;
+            int got = reader.Next(n.item, error);
             if (got < 0) failure.Set(error);
             if (got <= 0) break;
-            if (!decoded.Push(item)) {
-                ReleaseItem(item);
+            n.number = number++;
+            if (!decoded.Push(n)) {
+                ReleaseItem(n.item);
                 break;
             }
         }
         decoded.Close();
     });
 
-    // The plug-in's frames are taken back and every frame converted to the
-    // encoder's format while the next is composed and the one before
-    // encoded; the core's frames by two lanes at once, the plug-in's, taken
-    // back in turn, by one. The writer takes them in the clip's order.
-    const int lanes = plugin ? 1 : VideoWriter::ConversionLanes;
-    std::atomic<int> convertersLeft{lanes};
-    auto convert = [&](int lane) {
+    // Composes (the core) or takes back (the plug-in) and converts one item
+    // for the writer; false when the job is to end.
+    auto finish = [&](int lane, Numbered& n) {
         std::string error;
-        Numbered n;
-        while (composed.Pop(n)) {
-            ClipItem& item = n.item;
-            if (AbortRequested()) {
-                ReleaseItem(item);
-                break;
-            }
-            bool ok = true;
-            if (item.frame) {
-                if (plugin) ok = av_frame_make_writable(item.frame) >= 0 && plugin->Receive(item.frame, error);
-                AVFrame* out = nullptr;
-                if (ok) ok = writer.Convert(lane, item.frame, out, error);
-                av_frame_free(&item.frame);
-                item.frame = out;
-            }
-            if (!ok) {
-                ReleaseItem(item);
-                failure.Set(error);
-                break;
-            }
-            if (!converted.Put(n.number, item)) {
-                ReleaseItem(item);
-                break;
-            }
+        ClipItem& item = n.item;
+        if (AbortRequested()) {
+            ReleaseItem(item);
+            return false;
         }
+        // Once stopped, the frames not yet composed are not written.
+        if (!plugin && item.frame && (StopRequested() || failure.Failed())) {
+            ReleaseItem(item);
+            return false;
+        }
+        bool ok = true;
+        if (item.frame) {
+            if (!plugin)
+                ok = core->Compose(lane, item.frame, item.number, error);
+            else if (av_frame_make_writable(item.frame) < 0)
+                ok = false, error = "not enough memory for a frame";
+            else
+                ok = plugin->Receive(item.frame, error);
+            AVFrame* out = nullptr;
+            if (ok) ok = writer.Convert(lane, item.frame, out, error);
+            av_frame_free(&item.frame);
+            item.frame = out;
+        }
+        if (!ok) {
+            ReleaseItem(item);
+            failure.Set(error);
+            return false;
+        }
+        if (!converted.Put(n.number, item)) {
+            ReleaseItem(item);
+            return false;
+        }
+        return true;
+    };
+    ItemQueue<Numbered>& taken = plugin ? composed : decoded;
+    std::atomic<int> lanesLeft{lanes};
+    auto run = [&](int lane) {
+        Numbered n;
+        while (taken.Pop(n))
+            if (!finish(lane, n)) break;
         // Whatever is left is not to be written; the other stages stop at their next hand-over.
         drain(composed);
         drain(decoded);
-        if (--convertersLeft == 0) converted.Close();
+        if (--lanesLeft == 0) converted.Close();
     };
-    std::thread converting[VideoWriter::ConversionLanes];
-    for (int lane = 0; lane < lanes; ++lane) converting[lane] = std::thread(convert, lane);
+    std::vector<std::thread> running;
+    for (int lane = 0; lane < lanes; ++lane) running.emplace_back(run, lane);
 
     std::thread writing([&] {
         std::string error;
@@ -151,32 +166,31 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
         drain(decoded);
     });
 
-    std::string error;
-    ClipItem item;
-    int64_t number = 0;
-    while (decoded.Pop(item)) {
-        if (StopRequested() || failure.Failed()) {
-            ReleaseItem(item);
-            break;
+    if (plugin) {
+        std::string error;
+        Numbered n;
+        while (decoded.Pop(n)) {
+            if (StopRequested() || failure.Failed()) {
+                ReleaseItem(n.item);
+                break;
+            }
+            if (n.item.frame && !plugin->Send(n.item.frame, error)) {
+                ReleaseItem(n.item);
+                failure.Set(error);
+                break;
+            }
+            if (!composed.Push(n)) {
+                ReleaseItem(n.item);
+                break;
+            }
         }
-        bool ok = true;
-        if (item.frame) ok = core ? core->Compose(item.frame, item.number, error) : plugin->Send(item.frame, error);
-        if (!ok) {
-            ReleaseItem(item);
-            failure.Set(error);
-            break;
-        }
-        if (!composed.Push(Numbered{item, number++})) {
-            ReleaseItem(item);
-            break;
-        }
+        drain(decoded);
+        // The frames sent are still written; the plug-in finishes those it holds.
+        composed.Close();
+        plugin->CloseInput();
+        if (AbortRequested()) plugin->Kill();
     }
-    drain(decoded);
-    // The composed frames are still written; the plug-in finishes those it holds.
-    composed.Close();
-    if (plugin) plugin->CloseInput();
-    if (AbortRequested() && plugin) plugin->Kill();
-    for (int lane = 0; lane < lanes; ++lane) converting[lane].join();
+    for (std::thread& lane : running) lane.join();
     writing.join();
     reading.join();
     outcome.stopped = StopRequested();

@@ -1,9 +1,9 @@
-// The render in four stages on their own threads: the clip is read and
-// decoded while a frame is composed, the ones before converted to the
-// encoder's format (two at once) and the one before those encoded, in the
-// clip's order. A few frames are in flight at a time (bounded memory).
-// Ctrl+C stops the reading, the frame in hand is finished and what was
-// composed is written.
+// The render in stages on their own threads: the clip is read and decoded
+// while frames are composed and converted to the encoder's format (the
+// core's several at once, each in a lane of its own), and the ones before
+// encoded, in the clip's order. A few frames are in flight at a time
+// (bounded memory). Ctrl+C stops the reading, the frames in hand are
+// finished and what was composed before them is written.
 #pragma once
 
 #include "host/render/clip_reader.h"
@@ -23,6 +23,7 @@ struct JobOutcome {
     std::string error;              // the first failure, one line
 };
 
-// Exactly one of `core` and `plugin` composes.
+// Exactly one of `core` and `plugin` composes; the core in as many of its
+// lanes as the writer has conversion lanes.
 JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* plugin, VideoWriter& writer,
                         ProgressReport& progress);

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +98,9 @@ struct VideoWriter::Graph {
     AVFilterContext* sink = nullptr;
 };
 
-VideoWriter::VideoWriter() : encoded_(av_packet_alloc()) {}
+VideoWriter::VideoWriter(int conversionLanes)
+    : graphs_(static_cast<size_t>(std::min(std::max(conversionLanes, 1), MaxConversionLanes))),
+      encoded_(av_packet_alloc()) {}
 
 VideoWriter::~VideoWriter() {
     for (auto& w : waiting_) av_packet_free(&w.first);
@@ -396,9 +399,9 @@ bool VideoWriter::buildLane(std::unique_ptr<Graph>& lane, const ClipInfo& clip, 
         error = failure(AVERROR(ENOMEM));
         return false;
     }
-    // Each lane converts whole frames; two threads share a frame's slices
-    // (the same bytes).
-    g.graph->nb_threads = 2;
+    // Each lane converts whole frames; with few lanes two threads share a
+    // frame's slices (the same bytes).
+    g.graph->nb_threads = graphs_.size() > 2 ? 1 : 2;
     g.graph->scale_sws_opts = av_strdup("flags=bicubic");
     char args[256];
     std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", clip.width,
@@ -432,7 +435,7 @@ bool VideoWriter::buildLane(std::unique_ptr<Graph>& lane, const ClipInfo& clip, 
 
 bool VideoWriter::Convert(int lane, const AVFrame* frame, AVFrame*& converted, std::string& error) {
     converted = nullptr;
-    if (lane < 0 || lane >= ConversionLanes || !graphs_[lane]) {
+    if (lane < 0 || lane >= ConversionLanes() || !graphs_[lane]) {
         error = failure(AVERROR_BUG);
         return false;
     }

@@ -21,7 +21,9 @@ extern "C" {
 
 class VideoWriter {
 public:
-    VideoWriter();
+    // Frames are converted by `conversionLanes` lanes at once (clamped to
+    // 1 .. MaxConversionLanes).
+    explicit VideoWriter(int conversionLanes);
     ~VideoWriter();
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
@@ -35,7 +37,8 @@ public:
     // in the encoder's pixel format: `converted` is the caller's to free.
     // Each lane converts on one thread at a time, frame after frame; the
     // lanes run at once, beside the writing.
-    static const int ConversionLanes = 2;
+    static constexpr int MaxConversionLanes = 16;
+    int ConversionLanes() const { return static_cast<int>(graphs_.size()); }
     bool Convert(int lane, const AVFrame* frame, AVFrame*& converted, std::string& error);
     // One converted frame, encoded; it stays the caller's.
     bool WriteFrame(AVFrame* converted, std::string& error);
@@ -64,7 +67,7 @@ private:
     AVPixelFormat pixelFormat_ = AV_PIX_FMT_NONE;
     AVRational clipBase_ = {1, 25};
     struct Graph;
-    std::unique_ptr<Graph> graphs_[ConversionLanes];
+    std::vector<std::unique_ptr<Graph>> graphs_;
     bool buildLane(std::unique_ptr<Graph>& lane, const ClipInfo& clip, int interlaced, std::string& error);
     AVPacket* encoded_ = nullptr;
     std::vector<AVStream*> copies_;  // per copied stream, null when left out

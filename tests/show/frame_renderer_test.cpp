@@ -347,7 +347,7 @@ TEST_F(ComposeFrameTest, FramesInTheHostsRowsGiveTheSameBytes) {
                 fetchHostFrame = fakeFetch;
                 const int32_t fetches = fetchLog.calls;
                 Raster target;
-                ASSERT_TRUE(ComposeFrameInRows(*show, 3, c.fieldType, c.notTop, rows, target));
+                ASSERT_TRUE(ComposeFrameInRows(*show, 3, c.fieldType, c.notTop, rows, target, ProcessBandPool()));
                 EXPECT_EQ(fetchLog.calls, fetches);
                 Raster got;
                 host.ToRaster(rows, got);
@@ -366,6 +366,49 @@ TEST_F(ComposeFrameTest, FramesInTheHostsRowsGiveTheSameBytes) {
         }
     StopBandWorkers();
     show->brushes[11] = BrushLighten;
+}
+
+// One show composed by two threads at the same time, each frame shared by
+// a pool of each thread's own (as the render program's lanes do): every
+// frame has the bytes it has when composed alone.
+TEST_F(ComposeFrameTest, PoolsOfTheirOwnComposeFramesAtOnce) {
+    addMixedPictures();
+    const int32_t frames = 16;
+    const int32_t fieldTypes[] = {FieldTypeFrame, FieldTypeBoth, FieldTypeFirst};
+    auto fieldTypeOf = [&](int32_t i) { return fieldTypes[i % 3]; };
+    std::mt19937 rng(5);
+    std::vector<TopDownFrame> backgrounds;
+    for (int32_t i = 0; i < frames; ++i) {
+        backgrounds.emplace_back(720, 486);
+        for (uint8_t& b : backgrounds.back().bytes) b = static_cast<uint8_t>(rng());
+    }
+    std::vector<std::vector<uint8_t>> wanted;
+    for (int32_t i = 0; i < frames; ++i) {
+        TopDownFrame alone = backgrounds[i];
+        Raster target;
+        ASSERT_TRUE(ComposeFrameInRows(*show, i / 2, fieldTypeOf(i), 0, alone.Rows(-1), target, nullptr));
+        wanted.push_back(alone.bytes);
+    }
+    EXPECT_NE(wanted[0], backgrounds[0].bytes);
+    EXPECT_NE(wanted[0], wanted[2]);
+    std::vector<TopDownFrame> got = backgrounds;
+    bool composed[2] = {false, false};
+    // Thread `which` composes frames which, which + 2, ...
+    auto lane = [&](int32_t which, int32_t threads) {
+        bool started = false;
+        BandPool* pool = CreateBandPool(threads, started);
+        bool ok = started && PoolThreads(pool) == threads;
+        Raster target;
+        for (int32_t i = which; ok && i < frames; i += 2)
+            ok = ComposeFrameInRows(*show, i / 2, fieldTypeOf(i), 0, got[i].Rows(-1), target, pool);
+        DestroyBandPool(pool);
+        composed[which] = ok;
+    };
+    std::thread other(lane, 1, 2);
+    lane(0, 3);
+    other.join();
+    ASSERT_TRUE(composed[0] && composed[1]);
+    for (int32_t i = 0; i < frames; ++i) EXPECT_EQ(got[i].bytes, wanted[i]) << "frame " << i;
 }
 
 TEST_F(ComposeFrameTest, TheSettingGivesTheThreads) {
