@@ -12,6 +12,11 @@
 #                             picture turned, faded and moved over the clip)
 #   ffmpeg transcode         (the same transcode without the effect: the
 #                             same encoder and settings, the sound copied)
+#   ffmpeg burnt-in          (the same transcode of a clip that has the
+#                             pictures in it already: what an effect that
+#                             cost nothing would reach, the encoder having
+#                             the pictures' detail to code; its input is
+#                             also heavier to decode)
 # after checking that the core and the plug-in give the same bytes. Each
 # rate is also given as a share of the transcode's, with the processor time
 # a frame takes (all threads, start-up included): on few cores the rates
@@ -69,9 +74,11 @@ for job in $jobs; do
   for f in "core-$job"/*.bmp; do
     cmp -s "$f" "plugin-$job/${f##*/}" || { echo "qvrender_bench: $f: the core and the plug-in differ" >&2; exit 1; }
   done
+  "$qvrender" --show thirty.qvs -i "clip-$job.mp4" -o "burnt-$job.mp4" -y --quiet --codec libx264 \
+    --encoder-options "-preset ultrafast -crf 16 -pix_fmt yuv420p"
   graph=$(overlay_graph "$w" "$h")
   declare -A rates=() cpu=()
-  kinds=(core plugin empty overlay transcode)
+  kinds=(core plugin empty overlay transcode burnt-in)
   for ((i = 0; i < runs; i++)); do
     for kind in "${kinds[@]}"; do
       start=$(seconds)
@@ -85,6 +92,7 @@ for job in $jobs; do
         overlay) run ffmpeg -nostdin -v error -y -i "clip-$job.mp4" -loop 1 -i picture.bmp -filter_complex "$graph" \
                    -map '[v30]' -map 0:a -c:a copy "${x264[@]}" out.mp4 ;;
         transcode) run ffmpeg -nostdin -v error -y -i "clip-$job.mp4" -map 0:v -map 0:a -c:a copy "${x264[@]}" out.mp4 ;;
+        burnt-in) run ffmpeg -nostdin -v error -y -i "burnt-$job.mp4" -map 0:v -map 0:a -c:a copy "${x264[@]}" out.mp4 ;;
       esac
       end=$(seconds)
       n=$(ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 out.mp4)

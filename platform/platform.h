@@ -23,6 +23,10 @@ void PlatformBeep();
 
 uint32_t PlatformTickCount();
 
+// The processors this process may run on (its affinity: a program started
+// under taskset or with a narrowed mask has fewer than the machine), at least 1.
+int32_t PlatformUsableCores();
+
 // Low byte of GetVersion: the Windows major version.
 int32_t PlatformWindowsMajorVersion();
 

@@ -2,6 +2,7 @@
 
 #include "imaging/band_workers.h"
 #include "imaging/compositor.h"
+#include "platform/platform.h"
 #include "show/editor_links.h"
 #include "show/interpolation.h"
 #include "show/settings.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <thread>
 
 HostFrameFetch fetchHostFrame = nullptr;
 const char* const RenderThreadsKey = "RenderThreads";
@@ -210,8 +210,7 @@ void DrawPictures(BandPool* workers, Show& show, Raster& target, int32_t frame, 
 }  // namespace
 
 bool StartFrameWorkers() {
-    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-    const int32_t byDefault = std::min(std::max(cores, 1), MaxBandThreads);
+    const int32_t byDefault = std::min(PlatformUsableCores(), MaxBandThreads);
     return StartBandWorkers(GetSettingInt(RenderThreadsKey, byDefault));
 }
 

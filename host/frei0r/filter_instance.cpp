@@ -11,7 +11,6 @@
 #include "show/settings.h"
 #include "show/show_file.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -56,23 +55,6 @@ float SettingsAspect(double aspect) {
     return static_cast<float>(static_cast<int32_t>(mode) * 0.0001);
 }
 
-// The frame workers, as many as the cores the process may run on (a host
-// started under taskset has fewer than the machine), unless the settings
-// say otherwise; the settings the filter reads are none but this.
-void StartWorkersOnOurCores() {
-    char value[16];
-    if (!GetSetting(RenderThreadsKey, "", value, sizeof value)) {
-        cpu_set_t cores;
-        CPU_ZERO(&cores);
-        const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-        char text[64];
-        const int length = std::snprintf(text, sizeof text, "[Quorvantile]\r\n%s=%d\r\n", RenderThreadsKey,
-                                         std::min(std::max(count, 1), int(MaxBandThreads)));
-        if (length > 0 && length < int(sizeof text)) SetSettingsText(text, static_cast<uint32_t>(length));
-    }
-    StartFrameWorkers();
-}
-
 bool FileExists(const char* path) {
     struct stat status;
     return stat(path, &status) == 0;
@@ -88,7 +70,7 @@ FilterInstance* FilterInstance::Create(uint32_t width, uint32_t height) {
         new (std::nothrow) FilterInstance(static_cast<int32_t>(width), static_cast<int32_t>(height)));
     if (!instance || !instance->composed_.Create(instance->width_, instance->height_, 32)) return nullptr;
     // Threads that cannot start leave the frames to fewer: nothing to refuse.
-    if (++liveInstances == 1) StartWorkersOnOurCores();
+    if (++liveInstances == 1) StartFrameWorkers();
     return instance.release();
 }
 

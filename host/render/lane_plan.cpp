@@ -3,11 +3,6 @@
 #include "imaging/band_workers.h"
 
 #include <algorithm>
-#include <thread>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 LanePlan PlanLanes(int cores, int threadsSetting) {
     cores = std::max(cores, 1);
@@ -22,11 +17,3 @@ LanePlan PlanLanes(int cores, int threadsSetting) {
     return plan;
 }
 
-int UsableCores() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-#endif
-    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
-}

@@ -16,7 +16,3 @@ const int MaxLanes = 8;
 // cores, since a frame shared costs more processor time in all than one
 // drawn by a single thread.
 LanePlan PlanLanes(int cores, int threadsSetting);
-
-// The cores this process may run on (its affinity where the system tells),
-// at least 1.
-int UsableCores();

@@ -13,6 +13,7 @@
 #include "host/render/show_checks.h"
 #include "host/render/stop_signal.h"
 #include "host/render/video_writer.h"
+#include "platform/platform.h"
 #include "show/frame_renderer.h"
 #include "show/settings.h"
 
@@ -113,7 +114,7 @@ int render(RenderOptions& o) {
     if (!place.Prepare(o, error)) return fail(error);
     // The plug-in composes in its own process, a frame at a time.
     const LanePlan plan =
-        o.plugin.empty() ? PlanLanes(UsableCores(), GetSettingInt(RenderThreadsKey, 0)) : LanePlan();
+        o.plugin.empty() ? PlanLanes(PlatformUsableCores(), GetSettingInt(RenderThreadsKey, 0)) : LanePlan();
     VideoWriter writer(plan.lanes);
     int64_t firstNumber = o.first;
     if (!writer.Open(o, clip, place, interlacing(fields), firstNumber, error)) return fail(error);

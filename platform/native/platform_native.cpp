@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +35,16 @@ void PlatformMessageBox(const char* text, int32_t number) {
 void PlatformSetCursor(CursorShape) {}
 
 void PlatformBeep() { beeps++; }
+
+int32_t PlatformUsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+#endif
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int32_t>(cores) : 1;
+}
 
 uint32_t PlatformTickCount() {
     using namespace std::chrono;

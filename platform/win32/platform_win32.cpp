@@ -46,6 +46,14 @@ void PlatformBeep() {
 
 uint32_t PlatformTickCount() { return GetTickCount(); }
 
+int32_t PlatformUsableCores() {
+    DWORD_PTR process = 0, system = 0;
+    int32_t count = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process != 0; process &= process - 1) ++count;
+    return count > 0 ? count : 1;
+}
+
 int32_t PlatformWindowsMajorVersion() { return static_cast<int32_t>(GetVersion() & 0xFF); }
 
 bool PlatformWindowsDirectory(char* dest, int32_t capacity) {

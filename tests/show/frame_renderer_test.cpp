@@ -2,6 +2,7 @@
 
 #include "imaging/band_workers.h"
 #include "imaging/compositor.h"
+#include "platform/platform.h"
 #include "show/editor_links.h"
 #include "show/interpolation.h"
 #include "show/settings.h"
@@ -412,7 +413,7 @@ TEST_F(ComposeFrameTest, PoolsOfTheirOwnComposeFramesAtOnce) {
 }
 
 TEST_F(ComposeFrameTest, TheSettingGivesTheThreads) {
-    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+    const int32_t cores = PlatformUsableCores();
     struct Case {
         const char* value;  // nullptr: no such line
         int32_t threads;

@@ -1,6 +1,7 @@
 #include "host/render/lane_plan.h"
 
 #include "imaging/band_workers.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(LanePlan, FramesGoToLanesFirstAndTheSettingFixesTheirThreads) {
 }
 
 // Under taskset the cores the process may use, not the machine's.
-TEST(LanePlan, TheUsableCoresAreThoseOfTheAffinity) {
+TEST(LanePlan, TheCoresAreThoseOfTheAffinity) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     cpu_set_t one;
@@ -39,9 +40,9 @@ TEST(LanePlan, TheUsableCoresAreThoseOfTheAffinity) {
             break;
         }
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    EXPECT_EQ(UsableCores(), 1);
+    EXPECT_EQ(PlatformUsableCores(), 1);
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-    EXPECT_EQ(UsableCores(), CPU_COUNT(&all));
+    EXPECT_EQ(PlatformUsableCores(), CPU_COUNT(&all));
 }
 
 }  // namespace
