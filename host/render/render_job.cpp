@@ -88,11 +88,14 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
         std::string error;
         ClipItem& item = n.item;
         if (AbortRequested()) {
+            converted.EndAt(n.number);
             ReleaseItem(item);
             return false;
         }
-        // Once stopped, the frames not yet composed are not written.
+        // Once stopped, the frames not yet composed are not written, nor
+        // anything after them.
         if (!plugin && item.frame && (StopRequested() || failure.Failed())) {
+            converted.EndAt(n.number);
             ReleaseItem(item);
             return false;
         }
@@ -110,6 +113,7 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
             item.frame = out;
         }
         if (!ok) {
+            converted.EndAt(n.number);
             ReleaseItem(item);
             failure.Set(error);
             return false;
