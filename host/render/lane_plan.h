@@ -7,7 +7,8 @@ struct LanePlan {
     int threads = 1;  // threads per frame, the lane's own included
 };
 
-// The most lanes a render runs: each holds a copy of the show's pictures.
+// The most lanes a render runs: each holds a frame in flight and a raster of
+// its own, and beyond this the encoder, not the composing, sets the pace.
 const int MaxLanes = 8;
 
 // The plan for `cores` cores. `threadsSetting` is the RenderThreads
