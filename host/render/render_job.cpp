@@ -101,12 +101,14 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
         }
         bool ok = true;
         if (item.frame) {
-            if (!plugin)
+            if (!plugin) {
                 ok = core->Compose(lane, item.frame, item.number, error);
-            else if (av_frame_make_writable(item.frame) < 0)
-                ok = false, error = "not enough memory for a frame";
-            else
+            } else if (av_frame_make_writable(item.frame) < 0) {
+                ok = false;
+                error = "not enough memory for a frame";
+            } else {
                 ok = plugin->Receive(item.frame, error);
+            }
             AVFrame* out = nullptr;
             if (ok) ok = writer.Convert(lane, item.frame, out, error);
             av_frame_free(&item.frame);
