@@ -90,10 +90,9 @@ inline __m256i SampleByte(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __
     return _mm512_cvttpd_epi32(_mm512_add_pd(top, _mm512_mul_pd(_mm512_sub_pd(bottom, top), fv)));
 }
 
-// Eight samples over eight target pixels in 32 16-bit lanes, as BlendLanes
-// does with eight lanes.
-inline void BlendEight(__m256i samples, int32_t opacity, uint8_t* d) {
-    const __m512i s16 = _mm512_cvtepu8_epi16(samples);
+// Eight samples over eight target pixels in 32 16-bit lanes (pixel i in
+// lanes 4i .. 4i + 3), as BlendLanes does with eight lanes.
+inline void BlendEight(__m512i s16, int32_t opacity, uint8_t* d) {
     const __m512i d16 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)));
     const __m512i d255 = _mm512_sub_epi16(_mm512_slli_epi16(d16, 8), d16);
     const __m512i alpha = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s16, 0xFF), 0xFF);
@@ -106,9 +105,94 @@ inline void BlendEight(__m256i samples, int32_t opacity, uint8_t* d) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
 }
 
+// The four bytes of eight samples, each a 32-bit lane per pixel, as 16-bit
+// lanes in pixel order.
+inline __m512i SampleWords(__m256i b, __m256i g, __m256i r, __m256i a) {
+    const __m512i bg = _mm512_inserti64x4(_mm512_castsi256_si512(b), g, 1);
+    const __m512i ra = _mm512_inserti64x4(_mm512_castsi256_si512(r), a, 1);
+    // Word 4i + c of the result is word 2i of channel c's lanes.
+    const __m512i order = _mm512_set_epi16(
+        62, 46, 30, 14, 60, 44, 28, 12, 58, 42, 26, 10, 56, 40, 24, 8,
+        54, 38, 22, 6, 52, 36, 20, 4, 50, 34, 18, 2, 48, 32, 16, 0);
+    return _mm512_permutex2var_epi16(bg, order, ra);
+}
+
+// Texels side by side in a row (across is 4): each pixel's two upper
+// texels are one 64-bit load, its two lower ones another, pixel i in
+// 64-bit lane i.
+struct TexelPairs {
+    __m512i upper, lower;
+};
+
+inline TexelPairs LoadPairs(const NormalPicture& p, const Located& group) {
+    // Plain loads, not gathers, as in BlendLocated.
+    alignas(32) int32_t offset[Group];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), group.offset);
+    const uint8_t* const base = p.base;
+    auto pairs = [&](intptr_t step) {
+        auto two = [&](int32_t i) {
+            const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offset[i] + step));
+            return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low),
+                                                 reinterpret_cast<const double*>(base + offset[i + 1] + step)));
+        };
+        const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
+        const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
+        return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    };
+    return {pairs(0), pairs(p.down)};
+}
+
+// 2^52 as a double: with a byte b in its lowest mantissa bits it is 2^52 + b
+// exactly, and the difference of two such is that of the bytes.
+const int64_t TwoTo52Bits = 0x4330000000000000;
+
+// Byte K of the texel at byte Texel (0 or 4) of each 64-bit lane, as 2^52
+// plus the byte.
+template <int32_t K, int32_t Texel>
+inline __m512d OffsetByte(__m512i pairs) {
+    const __m512i from = _mm512_set_epi64(8 + Texel + K, Texel + K, 8 + Texel + K, Texel + K,
+                                          8 + Texel + K, Texel + K, 8 + Texel + K, Texel + K);
+    return _mm512_castsi512_pd(_mm512_mask_shuffle_epi8(
+        _mm512_set1_epi64(TwoTo52Bits), 0x0101010101010101ull, pairs, from));
+}
+
+// Byte K of the eight samples from texel pairs: the same double operations
+// as SampleByte, on the same exact values.
+template <int32_t K>
+inline __m256i SamplePairByte(const TexelPairs& t, __m512d fu, __m512d fv) {
+    const __m512d offset = _mm512_castsi512_pd(_mm512_set1_epi64(TwoTo52Bits));
+    const __m512d m00 = OffsetByte<K, 0>(t.upper), m10 = OffsetByte<K, 4>(t.upper);
+    const __m512d m01 = OffsetByte<K, 0>(t.lower), m11 = OffsetByte<K, 4>(t.lower);
+    const __m512d top = _mm512_add_pd(_mm512_sub_pd(m00, offset), _mm512_mul_pd(_mm512_sub_pd(m10, m00), fu));
+    const __m512d bottom =
+        _mm512_add_pd(_mm512_sub_pd(m01, offset), _mm512_mul_pd(_mm512_sub_pd(m11, m01), fu));
+    return _mm512_cvttpd_epi32(_mm512_add_pd(top, _mm512_mul_pd(_mm512_sub_pd(bottom, top), fv)));
+}
+
+// Where the four alpha bytes of every pixel are equal, its sampled alpha is
+// that byte whatever the fractions: both differences are 0, and adding 0
+// times a fraction leaves a value unchanged.
+inline bool EvenAlpha(const TexelPairs& t) {
+    const __m512i upperLower = _mm512_xor_si512(t.upper, t.lower);
+    const __m512i leftRight = _mm512_xor_si512(t.upper, _mm512_srli_epi64(t.upper, 32));
+    return (_mm512_test_epi64_mask(upperLower, _mm512_set1_epi64(static_cast<int64_t>(0xFF000000FF000000ull))) |
+            _mm512_test_epi64_mask(leftRight, _mm512_set1_epi64(0xFF000000))) == 0;
+}
+
 template <int32_t N>
 inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
     static_assert(N == Group, "pixels are sampled eight at a time");
+    if (p.across == 4) {
+        const TexelPairs t = LoadPairs(p, group);
+        const __m256i b = SamplePairByte<0>(t, group.fu, group.fv);
+        const __m256i g = SamplePairByte<1>(t, group.fu, group.fv);
+        const __m256i r = SamplePairByte<2>(t, group.fu, group.fv);
+        const __m256i a = EvenAlpha(t) ? _mm512_cvtepi64_epi32(_mm512_srli_epi64(
+                                             _mm512_slli_epi64(t.upper, 32), 56))
+                                       : SamplePairByte<3>(t, group.fu, group.fv);
+        BlendEight(SampleWords(b, g, r, a), p.opacity, d);
+        return;
+    }
     // Plain loads, not gathers: on the processors measured the eight loads
     // and inserts per corner cost less than one gather.
     alignas(32) int32_t offset[Group];
@@ -124,10 +208,7 @@ inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* 
     const __m256i g = SampleByte<1>(t00, t10, t01, t11, group.fu, group.fv);
     const __m256i r = SampleByte<2>(t00, t10, t01, t11, group.fu, group.fv);
     const __m256i a = SampleByte<3>(t00, t10, t01, t11, group.fu, group.fv);
-    const __m256i samples = _mm256_or_si256(
-        _mm256_or_si256(b, _mm256_slli_epi32(g, 8)),
-        _mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(a, 24)));
-    BlendEight(samples, p.opacity, d);
+    BlendEight(SampleWords(b, g, r, a), p.opacity, d);
 }
 
 #include "imaging/blend_normal_loop.h"
