@@ -97,14 +97,15 @@ enum RunStep { RunLocated, RunAtEnd, RunLeft };
 // a group all clear of them is located in `group` (RunLocated: the walk is
 // past the group, x and d at its first pixel), the row reaches `end`
 // (RunAtEnd) or the run leaves the picture (RunLeft). A half group is tried
-// before single pixels.
+// before single pixels. Groups may reach past `end`, a chunk's edge, but not
+// past the row's `count` pixels.
 inline RunStep DrawToClearGroup(const NormalPicture& p, const RunConstants& c, RowRun& row,
-                                int32_t end, Located& group) {
+                                int32_t end, int32_t count, Located& group) {
     while (row.x < end) {
-        if (row.x + Group <= end &&
+        if (row.x + Group <= count &&
             LocateGroup<Group>(p, row.uv, c.step, c.clearLow, c.clearHigh, false, group, row.uv))
             return RunLocated;
-        if (row.x + HalfGroup <= end &&
+        if (row.x + HalfGroup <= count &&
             DrawHalfGroup<HalfGroup>(p, row.uv, c.step, c.clearLow, c.clearHigh, group, row.d)) {
             row.x += HalfGroup;
             row.d += 4 * HalfGroup;
@@ -127,13 +128,13 @@ struct GroupPair {
     int32_t current = 0;
 };
 
-// Draws the current group, having located the next when it too is clear
-// and ends by `end`; false when there is no next.
+// Draws the current group, having located the next when it too is clear,
+// starts before `end` and ends by `count`; false when there is no next.
 inline bool NextClearGroup(const NormalPicture& p, const RunConstants& c, RowRun& row,
-                           int32_t end, GroupPair& g) {
+                           int32_t end, int32_t count, GroupPair& g) {
     row.x += Group;
     Located& next = g.groups[1 - g.current];
-    const bool more = row.x + Group <= end &&
+    const bool more = row.x < end && row.x + Group <= count &&
                       LocateGroup<Group>(p, row.uv, c.step, c.clearLow, c.clearHigh, true, next, row.uv);
     BlendLocated<Group>(p, g.groups[g.current], row.d);
     row.d += 4 * Group;
@@ -143,15 +144,17 @@ inline bool NextClearGroup(const NormalPicture& p, const RunConstants& c, RowRun
 
 // The run of pixels inside the picture from pixel x on, which lies inside
 // (uv) or ends the walk, up to pixel `end`: groups of pixels all clear of
-// the edges go the short way, the others near the edges. False when the run
-// ended before `end`; otherwise the row is left at pixel `end`.
-inline bool DrawRun(const NormalPicture& p, const RunConstants& c, RowRun& row, int32_t end) {
+// the edges go the short way, the others near the edges; `count` is the
+// row's length. False when the run ended before `end`; otherwise the row is
+// left at pixel `end` or, by less than a group, past it.
+inline bool DrawRun(const NormalPicture& p, const RunConstants& c, RowRun& row, int32_t end,
+                    int32_t count) {
     GroupPair g;
     for (;;) {
-        const RunStep step = DrawToClearGroup(p, c, row, end, g.groups[0]);
+        const RunStep step = DrawToClearGroup(p, c, row, end, count, g.groups[0]);
         if (step != RunLocated) return step == RunAtEnd;
         g.current = 0;
-        while (NextClearGroup(p, c, row, end, g)) {
+        while (NextClearGroup(p, c, row, end, count, g)) {
         }
     }
 }
@@ -160,19 +163,19 @@ inline bool DrawRun(const NormalPicture& p, const RunConstants& c, RowRun& row, 
 // turn, one of each row, since each walk is a chain of dependent additions
 // and two chains side by side fill each other's waits.
 inline void DrawRunPair(const NormalPicture& p, const RunConstants& c, RowRun& a, bool& aOn,
-                        RowRun& b, bool& bOn, int32_t end) {
+                        RowRun& b, bool& bOn, int32_t end, int32_t count) {
     GroupPair ga, gb;
-    const RunStep stepA = DrawToClearGroup(p, c, a, end, ga.groups[0]);
-    const RunStep stepB = DrawToClearGroup(p, c, b, end, gb.groups[0]);
+    const RunStep stepA = DrawToClearGroup(p, c, a, end, count, ga.groups[0]);
+    const RunStep stepB = DrawToClearGroup(p, c, b, end, count, gb.groups[0]);
     bool moreA = stepA == RunLocated, moreB = stepB == RunLocated;
     while (moreA && moreB) {
-        moreA = NextClearGroup(p, c, a, end, ga);
-        moreB = NextClearGroup(p, c, b, end, gb);
+        moreA = NextClearGroup(p, c, a, end, count, ga);
+        moreB = NextClearGroup(p, c, b, end, count, gb);
     }
-    while (moreA) moreA = NextClearGroup(p, c, a, end, ga);
-    while (moreB) moreB = NextClearGroup(p, c, b, end, gb);
-    aOn = stepA != RunLeft && DrawRun(p, c, a, end);
-    bOn = stepB != RunLeft && DrawRun(p, c, b, end);
+    while (moreA) moreA = NextClearGroup(p, c, a, end, count, ga);
+    while (moreB) moreB = NextClearGroup(p, c, b, end, count, gb);
+    aOn = stepA != RunLeft && DrawRun(p, c, a, end, count);
+    bOn = stepB != RunLeft && DrawRun(p, c, b, end, count);
 }
 
 // The rows: every walk is first taken to its first pixel inside the
@@ -201,12 +204,12 @@ inline void BlendRows(const NormalPicture& picture, const NormalRowStart* rows, 
                 continue;
             }
             bool onA, onB;
-            DrawRunPair(p, c, run[waiting], onA, run[r], onB, end);
+            DrawRunPair(p, c, run[waiting], onA, run[r], onB, end, count);
             if (!onA) run[waiting].x = count;
             if (!onB) run[r].x = count;
             waiting = -1;
         }
-        if (waiting >= 0 && !DrawRun(p, c, run[waiting], end)) run[waiting].x = count;
+        if (waiting >= 0 && !DrawRun(p, c, run[waiting], end, count)) run[waiting].x = count;
         if (end == count) break;
     }
 }
