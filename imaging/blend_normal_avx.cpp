@@ -195,23 +195,14 @@ inline __m128i FirstAlpha(const TexelPairs& t) {
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(alpha, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
 }
 
-// Samples the four located pixels of quad q and blends them over d.
-inline void BlendLocatedQuad(const NormalPicture& p, const Located& group, int32_t q, uint8_t* d) {
-    const __m256d fu = group.fu[q], fv = group.fv[q];
-    if (p.across == 4) {
-        const TexelPairs t = LoadPairs(p, group.offset[q]);
-        const __m128i b = SamplePairByte<0>(t, fu, fv);
-        const __m128i g = SamplePairByte<1>(t, fu, fv);
-        const __m128i r = SamplePairByte<2>(t, fu, fv);
-        const __m128i a = EvenAlpha(t) ? FirstAlpha(t) : SamplePairByte<3>(t, fu, fv);
-        BlendQuadWords(QuadWords(b, g, r, a), p.opacity, d);
-        return;
-    }
+// Quad q of the located pixels, whose neighbours are further apart, with
+// one load per texel.
+QV_RARE_STEP void BlendSpreadQuad(const NormalPicture& p, const Located& group, int32_t q, uint8_t* d) {
     alignas(16) int32_t offset[4];
     alignas(32) double u[4], v[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(offset), group.offset[q]);
-    _mm256_store_pd(u, fu);
-    _mm256_store_pd(v, fv);
+    _mm256_store_pd(u, group.fu[q]);
+    _mm256_store_pd(v, group.fv[q]);
     Lanes s[4];
     for (int32_t i = 0; i < 4; ++i)
         s[i] = SampleFrom(p.base + offset[i], p.across, p.down, _mm256_broadcast_sd(u + i),
@@ -219,9 +210,24 @@ inline void BlendLocatedQuad(const NormalPicture& p, const Located& group, int32
     BlendQuad(s, p.opacity, d);
 }
 
+// Samples the four located pixels of quad q and blends them over d.
+QV_GROUP_STEP void BlendLocatedQuad(const NormalPicture& p, const Located& group, int32_t q, uint8_t* d) {
+    if (p.across != 4) {
+        BlendSpreadQuad(p, group, q, d);
+        return;
+    }
+    const __m256d fu = group.fu[q], fv = group.fv[q];
+    const TexelPairs t = LoadPairs(p, group.offset[q]);
+    const __m128i b = SamplePairByte<0>(t, fu, fv);
+    const __m128i g = SamplePairByte<1>(t, fu, fv);
+    const __m128i r = SamplePairByte<2>(t, fu, fv);
+    const __m128i a = EvenAlpha(t) ? FirstAlpha(t) : SamplePairByte<3>(t, fu, fv);
+    BlendQuadWords(QuadWords(b, g, r, a), p.opacity, d);
+}
+
 const int32_t HalfGroup = 4;
 template <int32_t N>
-inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
+QV_GROUP_STEP void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
     for (int32_t q = 0; q < N / 4; ++q) BlendLocatedQuad(p, group, q, d + 16 * q);
 }
 

@@ -15,6 +15,7 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 
@@ -179,20 +180,8 @@ inline bool EvenAlpha(const TexelPairs& t) {
             _mm512_test_epi64_mask(leftRight, _mm512_set1_epi64(0xFF000000))) == 0;
 }
 
-template <int32_t N>
-inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
-    static_assert(N == Group, "pixels are sampled eight at a time");
-    if (p.across == 4) {
-        const TexelPairs t = LoadPairs(p, group);
-        const __m256i b = SamplePairByte<0>(t, group.fu, group.fv);
-        const __m256i g = SamplePairByte<1>(t, group.fu, group.fv);
-        const __m256i r = SamplePairByte<2>(t, group.fu, group.fv);
-        const __m256i a = EvenAlpha(t) ? _mm512_cvtepi64_epi32(_mm512_srli_epi64(
-                                             _mm512_slli_epi64(t.upper, 32), 56))
-                                       : SamplePairByte<3>(t, group.fu, group.fv);
-        BlendEight(SampleWords(b, g, r, a), p.opacity, d);
-        return;
-    }
+// Pixels whose neighbours are further apart, with one load per texel.
+QV_RARE_STEP void BlendSpread(const NormalPicture& p, const Located& group, uint8_t* d) {
     // Plain loads, not gathers: on the processors measured the eight loads
     // and inserts per corner cost less than one gather.
     alignas(32) int32_t offset[Group];
@@ -208,6 +197,22 @@ inline void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* 
     const __m256i g = SampleByte<1>(t00, t10, t01, t11, group.fu, group.fv);
     const __m256i r = SampleByte<2>(t00, t10, t01, t11, group.fu, group.fv);
     const __m256i a = SampleByte<3>(t00, t10, t01, t11, group.fu, group.fv);
+    BlendEight(SampleWords(b, g, r, a), p.opacity, d);
+}
+
+template <int32_t N>
+QV_GROUP_STEP void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
+    static_assert(N == Group, "pixels are sampled eight at a time");
+    if (p.across != 4) {
+        BlendSpread(p, group, d);
+        return;
+    }
+    const TexelPairs t = LoadPairs(p, group);
+    const __m256i b = SamplePairByte<0>(t, group.fu, group.fv);
+    const __m256i g = SamplePairByte<1>(t, group.fu, group.fv);
+    const __m256i r = SamplePairByte<2>(t, group.fu, group.fv);
+    const __m256i a = EvenAlpha(t) ? _mm512_cvtepi64_epi32(_mm512_srli_epi64(_mm512_slli_epi64(t.upper, 32), 56))
+                                   : SamplePairByte<3>(t, group.fu, group.fv);
     BlendEight(SampleWords(b, g, r, a), p.opacity, d);
 }
 

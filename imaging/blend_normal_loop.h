@@ -42,7 +42,7 @@ inline bool Clear(__m128d uv, __m128d low, __m128d high) {
 // edges; u and v move monotonically, so the ends of a group bound it, and
 // a group that follows a clear one needs only its last pixel checked.
 template <int32_t N>
-inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128d clearLow,
+QV_GROUP_STEP bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128d clearLow,
                         __m128d clearHigh, bool followsClear, Located& group, __m128d& after) {
     __m128d at[N];
     at[0] = uv;
@@ -130,7 +130,7 @@ struct GroupPair {
 
 // Draws the current group, having located the next when it too is clear,
 // starts before `end` and ends by `count`; false when there is no next.
-inline bool NextClearGroup(const NormalPicture& p, const RunConstants& c, RowRun& row,
+QV_GROUP_STEP bool NextClearGroup(const NormalPicture& p, const RunConstants& c, RowRun& row,
                            int32_t end, int32_t count, GroupPair& g) {
     row.x += Group;
     Located& next = g.groups[1 - g.current];

@@ -10,6 +10,17 @@
 #include <cstdint>
 #include <cstring>
 
+// The row loop's steps for a group of pixels are inlined into it whatever
+// their size, and the rarer ones kept out of it, so that the loop keeps its
+// constants in registers.
+#if defined(__GNUC__)
+#define QV_GROUP_STEP inline __attribute__((always_inline))
+#define QV_RARE_STEP __attribute__((noinline))
+#else
+#define QV_GROUP_STEP inline
+#define QV_RARE_STEP
+#endif
+
 // A picture as the row walk reads it, and the constants of the walk.
 struct NormalPicture {
     const uint8_t* base;  // raster row 0, the bottom one
