@@ -37,8 +37,48 @@ const int32_t Group = 8;
 const int32_t HalfGroup = 0;
 
 #include "imaging/blend_normal_avx_sample.h"
-#include "imaging/blend_normal_walk256.h"
 #include "imaging/blend_normal_lanes.h"
+
+// The walks of eight rows at once, four rows' positions to a 512-bit
+// register; inside bits are kept a pair per row, bit 2r for row r.
+const int32_t WalkRows = 8;
+
+inline void WalkToPicture(const NormalPicture& p, const NormalRowStart* rows, int32_t n,
+                          int32_t count, __m128d* entry, int32_t* entryX) {
+    const __m512d step = _mm512_set_pd(p.dv, p.du, p.dv, p.du, p.dv, p.du, p.dv, p.du);
+    const __m512d high = _mm512_set_pd(p.vMax, p.uMax, p.vMax, p.uMax, p.vMax, p.uMax, p.vMax, p.uMax);
+    const __m512d zero = _mm512_setzero_pd();
+    auto start = [&](int32_t r) { return rows[r < n ? r : 0]; };
+    auto four = [&](int32_t r) {
+        return _mm512_set_pd(start(r + 3).v, start(r + 3).u, start(r + 2).v, start(r + 2).u,
+                             start(r + 1).v, start(r + 1).u, start(r).v, start(r).u);
+    };
+    __m512d low = four(0), highRows = four(4);
+    for (int32_t r = 0; r < WalkRows; ++r) entryX[r] = count;
+    uint32_t walking = 0;
+    for (int32_t r = 0; r < n; ++r) walking |= 1u << (2 * r);
+    auto inside = [&](__m512d w) {
+        return static_cast<uint32_t>(
+            _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(zero, w, _CMP_LE_OQ), w, high, _CMP_LE_OQ));
+    };
+    for (int32_t x = 0; walking != 0 && x < count; ++x) {
+        const uint32_t bits = inside(low) | (inside(highRows) << 8);
+        const uint32_t arrived = bits & (bits >> 1) & walking;
+        if (arrived != 0) {
+            alignas(64) double at[2 * WalkRows];
+            _mm512_store_pd(at, low);
+            _mm512_store_pd(at + 8, highRows);
+            for (int32_t r = 0; r < WalkRows; ++r)
+                if ((arrived >> (2 * r)) & 1) {
+                    entry[r] = _mm_load_pd(at + 2 * r);
+                    entryX[r] = x;
+                }
+            walking &= ~arrived;
+        }
+        low = _mm512_add_pd(low, step);
+        highRows = _mm512_add_pd(highRows, step);
+    }
+}
 
 // Eight pixels' upper-left texels, as byte offsets from the picture's base,
 // and their fractions, pixel i in lane i.

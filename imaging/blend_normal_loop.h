@@ -18,11 +18,12 @@
 //                                  them over d (imaging/blend_normal_sampled.h
 //                                  does it a sample at a time)
 //   WalkToPicture(p, rows, n, count, entry, entryX)   takes the walks of
-//                                  rows[0..n-1] to their first pixels inside
-//                                  the picture: entryX[r] steps (count when
-//                                  none), at entry[r]; the walks of a batch
-//                                  are independent chains of additions, run
-//                                  side by side
+//                                  rows[0..n-1] (n up to WalkRows) to their
+//                                  first pixels inside the picture:
+//                                  entryX[r] steps (count when none), at
+//                                  entry[r], both set for WalkRows rows; the
+//                                  walks of a batch are independent chains of
+//                                  additions, run side by side
 // and includes imaging/blend_normal_lanes.h before it.
 // No header may be included here: the including file does that.
 
@@ -192,8 +193,9 @@ inline void BlendRows(const NormalPicture& picture, const NormalRowStart* rows, 
     __m128d at[NormalRowsTogether];
     int32_t entryX[NormalRowsTogether];
     RowRun run[NormalRowsTogether];
-    for (int32_t r = 0; r < n; r += NormalRowBatch)
-        WalkToPicture(p, rows + r, std::min(NormalRowBatch, n - r), count, at + r, entryX + r);
+    static_assert(NormalRowsTogether % WalkRows == 0, "whole batches of walks");
+    for (int32_t r = 0; r < n; r += WalkRows)
+        WalkToPicture(p, rows + r, std::min(WalkRows, n - r), count, at + r, entryX + r);
     for (int32_t r = 0; r < n; ++r) run[r] = {at[r], entryX[r], rows[r].d + 4 * entryX[r]};
     for (int32_t end = std::min(count, NormalChunkColumns);; end = std::min(count, end + NormalChunkColumns)) {
         int32_t waiting = -1;

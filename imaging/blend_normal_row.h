@@ -47,7 +47,7 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
 // chain of dependent additions, and the chains of a batch of rows run side
 // by side. Several batches are drawn together, a chunk of columns at a time.
 const int32_t NormalRowBatch = 4;
-const int32_t NormalRowsTogether = 16 * NormalRowBatch;
+const int32_t NormalRowsTogether = 64;
 const int32_t NormalChunkColumns = 64;
 
 // One row of a batch: its walk starts at (u, v) at target pixel d.
