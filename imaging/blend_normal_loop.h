@@ -201,6 +201,12 @@ inline void BlendRows(const NormalPicture& picture, const NormalRowStart* rows, 
         int32_t waiting = -1;
         for (int32_t r = 0; r < n; ++r) {
             if (run[r].x >= end) continue;
+            // The target pixels of the row's next chunk, fetched while the
+            // other rows' chunks are drawn: a large target is read from
+            // memory, in runs too short for the processor to follow.
+            const uintptr_t next = reinterpret_cast<uintptr_t>(rows[r].d) + 4 * static_cast<uintptr_t>(end);
+            for (uintptr_t line = 0; line <= 4 * NormalChunkColumns; line += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(next + line), _MM_HINT_T0);
             if (waiting < 0) {
                 waiting = r;
                 continue;
