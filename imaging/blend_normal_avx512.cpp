@@ -243,7 +243,9 @@ QV_RARE_STEP void BlendSpread(const NormalPicture& p, const Located& group, uint
 template <int32_t N>
 QV_GROUP_STEP void BlendLocated(const NormalPicture& p, const Located& group, uint8_t* d) {
     static_assert(N == Group, "pixels are sampled eight at a time");
-    if (p.across != 4) {
+    // A 32-bit build has eight vector registers, too few for the pairs'
+    // constants and values: it spills them, and the texel at a time is faster.
+    if (p.across != 4 || sizeof(void*) == 4) {
         BlendSpread(p, group, d);
         return;
     }
