@@ -27,6 +27,8 @@ inline Lanes SampleLocated(const NormalPicture& p, const Located& group, int32_t
     return SampleAt(group.p00[i], p.across, p.down, group.fraction[i]);
 }
 
+const int32_t WalkRows = NormalRowBatch;
+
 // Each row's position in a pair of doubles (a batch short of rows repeats
 // its first row's start, and nothing is recorded for it).
 inline void WalkToPicture(const NormalPicture& p, const NormalRowStart* rows, int32_t n,

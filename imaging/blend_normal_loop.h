@@ -18,11 +18,12 @@
 //                                  them over d (imaging/blend_normal_sampled.h
 //                                  does it a sample at a time)
 //   WalkToPicture(p, rows, n, count, entry, entryX)   takes the walks of
-//                                  rows[0..n-1] to their first pixels inside
-//                                  the picture: entryX[r] steps (count when
-//                                  none), at entry[r]; the walks of a batch
-//                                  are independent chains of additions, run
-//                                  side by side
+//                                  rows[0..n-1] (n up to WalkRows) to their
+//                                  first pixels inside the picture:
+//                                  entryX[r] steps (count when none), at
+//                                  entry[r], both set for WalkRows rows; the
+//                                  walks of a batch are independent chains of
+//                                  additions, run side by side
 // and includes imaging/blend_normal_lanes.h before it.
 // No header may be included here: the including file does that.
 
@@ -42,7 +43,7 @@ inline bool Clear(__m128d uv, __m128d low, __m128d high) {
 // edges; u and v move monotonically, so the ends of a group bound it, and
 // a group that follows a clear one needs only its last pixel checked.
 template <int32_t N>
-inline bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128d clearLow,
+QV_GROUP_STEP bool LocateGroup(const NormalPicture& p, __m128d uv, __m128d step, __m128d clearLow,
                         __m128d clearHigh, bool followsClear, Located& group, __m128d& after) {
     __m128d at[N];
     at[0] = uv;
@@ -74,76 +75,149 @@ inline bool DrawHalfGroup(const NormalPicture& p, __m128d& uv, __m128d step, __m
     }
 }
 
+// The constants of the walk along a row.
+struct RunConstants {
+    __m128d step, high, clearLow, clearHigh, height;
+};
+
+inline RunConstants ConstantsOf(const NormalPicture& p) {
+    return {_mm_set_pd(p.dv, p.du), _mm_set_pd(p.vMax, p.uMax), _mm_set_pd(p.vClear, 0),
+            _mm_set_pd(p.vMax, p.uClear), _mm_set1_pd(p.ph)};
+}
+
+// A row's run being drawn: its walk's position at pixel x, drawn at d.
+struct RowRun {
+    __m128d uv;
+    int32_t x;
+    uint8_t* d;
+};
+
+enum RunStep { RunLocated, RunAtEnd, RunLeft };
+
+// Draws the row's pixels from x on near the edges, up to pixel `end`, until
+// a group all clear of them is located in `group` (RunLocated: the walk is
+// past the group, x and d at its first pixel), the row reaches `end`
+// (RunAtEnd) or the run leaves the picture (RunLeft). A half group is tried
+// before single pixels. Groups may reach past `end`, a chunk's edge, but not
+// past the row's `count` pixels.
+inline RunStep DrawToClearGroup(const NormalPicture& p, const RunConstants& c, RowRun& row,
+                                int32_t end, int32_t count, Located& group) {
+    while (row.x < end) {
+        if (row.x + Group <= count &&
+            LocateGroup<Group>(p, row.uv, c.step, c.clearLow, c.clearHigh, false, group, row.uv))
+            return RunLocated;
+        if (row.x + HalfGroup <= count &&
+            DrawHalfGroup<HalfGroup>(p, row.uv, c.step, c.clearLow, c.clearHigh, group, row.d)) {
+            row.x += HalfGroup;
+            row.d += 4 * HalfGroup;
+            continue;
+        }
+        if (Inside(row.uv, c.high) != 3) return RunLeft;
+        BlendOne(SampleNearEdge(p, row.uv, c.height), p.opacity, row.d);
+        row.uv = _mm_add_pd(row.uv, c.step);
+        ++row.x;
+        row.d += 4;
+    }
+    return RunAtEnd;
+}
+
+// Two located groups of a row in turn: the current one is drawn while the
+// next is located, so that the texel loads do not wait for the conversions
+// that find them.
+struct GroupPair {
+    Located groups[2];
+    int32_t current = 0;
+};
+
+// Draws the current group, having located the next when it too is clear,
+// starts before `end` and ends by `count`; false when there is no next.
+QV_GROUP_STEP bool NextClearGroup(const NormalPicture& p, const RunConstants& c, RowRun& row,
+                           int32_t end, int32_t count, GroupPair& g) {
+    row.x += Group;
+    Located& next = g.groups[1 - g.current];
+    const bool more = row.x < end && row.x + Group <= count &&
+                      LocateGroup<Group>(p, row.uv, c.step, c.clearLow, c.clearHigh, true, next, row.uv);
+    BlendLocated<Group>(p, g.groups[g.current], row.d);
+    row.d += 4 * Group;
+    g.current = 1 - g.current;
+    return more;
+}
+
 // The run of pixels inside the picture from pixel x on, which lies inside
 // (uv) or ends the walk, up to pixel `end`: groups of pixels all clear of
-// the edges go the short way, a group located while the one before is
-// sampled; near the edges a half group is tried, and the others go one at
-// a time. False when the run ended before `end`; otherwise `at`, `from` and
-// `target` are left at pixel `end`.
-inline bool DrawRun(const NormalPicture& p, __m128d& at, int32_t& from, uint8_t*& target,
-                    int32_t end) {
-    const __m128d step = _mm_set_pd(p.dv, p.du), high = _mm_set_pd(p.vMax, p.uMax);
-    const __m128d clearLow = _mm_set_pd(p.vClear, 0), clearHigh = _mm_set_pd(p.vMax, p.uClear);
-    const __m128d height = _mm_set1_pd(p.ph);
-    __m128d uv = at;
-    int32_t x = from;
-    uint8_t* d = target;
-    // Two groups in turn: one is sampled while the next is located.
-    Located groups[2];
-    while (x < end) {
-        Located* current = &groups[0];
-        Located* next = &groups[1];
-        if (x + Group <= end &&
-            LocateGroup<Group>(p, uv, step, clearLow, clearHigh, false, *current, uv)) {
-            for (;;) {
-                x += Group;
-                const bool more = x + Group <= end &&
-                                  LocateGroup<Group>(p, uv, step, clearLow, clearHigh, true, *next, uv);
-                BlendLocated<Group>(p, *current, d);
-                d += 4 * Group;
-                if (!more) break;
-                Located* const sampled = current;
-                current = next;
-                next = sampled;
-            }
-            continue;
+// the edges go the short way, the others near the edges; `count` is the
+// row's length. False when the run ended before `end`; otherwise the row is
+// left at pixel `end` or, by less than a group, past it.
+inline bool DrawRun(const NormalPicture& p, const RunConstants& c, RowRun& row, int32_t end,
+                    int32_t count) {
+    GroupPair g;
+    for (;;) {
+        const RunStep step = DrawToClearGroup(p, c, row, end, count, g.groups[0]);
+        if (step != RunLocated) return step == RunAtEnd;
+        g.current = 0;
+        while (NextClearGroup(p, c, row, end, count, g)) {
         }
-        if (x + HalfGroup <= end &&
-            DrawHalfGroup<HalfGroup>(p, uv, step, clearLow, clearHigh, *current, d)) {
-            x += HalfGroup;
-            d += 4 * HalfGroup;
-            continue;
-        }
-        if (Inside(uv, high) != 3) return false;
-        BlendOne(SampleNearEdge(p, uv, height), p.opacity, d);
-        uv = _mm_add_pd(uv, step);
-        ++x;
-        d += 4;
     }
-    at = uv;
-    from = x;
-    target = d;
-    return true;
+}
+
+// Two rows' runs, as DrawRun draws each: their clear groups are drawn in
+// turn, one of each row, since each walk is a chain of dependent additions
+// and two chains side by side fill each other's waits.
+inline void DrawRunPair(const NormalPicture& p, const RunConstants& c, RowRun& a, bool& aOn,
+                        RowRun& b, bool& bOn, int32_t end, int32_t count) {
+    GroupPair ga, gb;
+    const RunStep stepA = DrawToClearGroup(p, c, a, end, count, ga.groups[0]);
+    const RunStep stepB = DrawToClearGroup(p, c, b, end, count, gb.groups[0]);
+    bool moreA = stepA == RunLocated, moreB = stepB == RunLocated;
+    while (moreA && moreB) {
+        moreA = NextClearGroup(p, c, a, end, count, ga);
+        moreB = NextClearGroup(p, c, b, end, count, gb);
+    }
+    while (moreA) moreA = NextClearGroup(p, c, a, end, count, ga);
+    while (moreB) moreB = NextClearGroup(p, c, b, end, count, gb);
+    aOn = stepA != RunLeft && DrawRun(p, c, a, end, count);
+    bOn = stepB != RunLeft && DrawRun(p, c, b, end, count);
 }
 
 // The rows: every walk is first taken to its first pixel inside the
 // picture (WalkToPicture, a batch of rows at a time), then the runs are
-// drawn a chunk of columns at a time across all the rows: a turned picture
-// is read along slanted lines, and within a chunk the picture rows read
-// stay few, in the cache and in the address translations. The picture is
-// copied so that stores to the target cannot alias its fields.
+// drawn a chunk of columns at a time across all the rows, two rows
+// together: a turned picture is read along slanted lines, and within a
+// chunk the picture rows read stay few, in the cache and in the address
+// translations. The picture is copied so that stores to the target cannot
+// alias its fields.
 inline void BlendRows(const NormalPicture& picture, const NormalRowStart* rows, int32_t n,
                       int32_t count) {
     const NormalPicture p = picture;
+    const RunConstants c = ConstantsOf(p);
     __m128d at[NormalRowsTogether];
-    int32_t x[NormalRowsTogether];
-    uint8_t* d[NormalRowsTogether];
-    for (int32_t r = 0; r < n; r += NormalRowBatch)
-        WalkToPicture(p, rows + r, std::min(NormalRowBatch, n - r), count, at + r, x + r);
-    for (int32_t r = 0; r < n; ++r) d[r] = rows[r].d + 4 * x[r];
+    int32_t entryX[NormalRowsTogether];
+    RowRun run[NormalRowsTogether];
+    static_assert(NormalRowsTogether % WalkRows == 0, "whole batches of walks");
+    for (int32_t r = 0; r < n; r += WalkRows)
+        WalkToPicture(p, rows + r, std::min(WalkRows, n - r), count, at + r, entryX + r);
+    for (int32_t r = 0; r < n; ++r) run[r] = {at[r], entryX[r], rows[r].d + 4 * entryX[r]};
     for (int32_t end = std::min(count, NormalChunkColumns);; end = std::min(count, end + NormalChunkColumns)) {
-        for (int32_t r = 0; r < n; ++r)
-            if (x[r] < end && !DrawRun(p, at[r], x[r], d[r], end)) x[r] = count;
+        int32_t waiting = -1;
+        for (int32_t r = 0; r < n; ++r) {
+            if (run[r].x >= end) continue;
+            // The target pixels of the row's next chunk, fetched while the
+            // other rows' chunks are drawn: a large target is read from
+            // memory, in runs too short for the processor to follow.
+            const uintptr_t next = reinterpret_cast<uintptr_t>(rows[r].d) + 4 * static_cast<uintptr_t>(end);
+            for (uintptr_t line = 0; line <= 4 * NormalChunkColumns; line += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(next + line), _MM_HINT_T0);
+            if (waiting < 0) {
+                waiting = r;
+                continue;
+            }
+            bool onA, onB;
+            DrawRunPair(p, c, run[waiting], onA, run[r], onB, end, count);
+            if (!onA) run[waiting].x = count;
+            if (!onB) run[r].x = count;
+            waiting = -1;
+        }
+        if (waiting >= 0 && !DrawRun(p, c, run[waiting], end, count)) run[waiting].x = count;
         if (end == count) break;
     }
 }

@@ -10,6 +10,17 @@
 #include <cstdint>
 #include <cstring>
 
+// The row loop's steps for a group of pixels are inlined into it whatever
+// their size, and the rarer ones kept out of it, so that the loop keeps its
+// constants in registers.
+#if defined(__GNUC__)
+#define QV_GROUP_STEP inline __attribute__((always_inline))
+#define QV_RARE_STEP __attribute__((noinline))
+#else
+#define QV_GROUP_STEP inline
+#define QV_RARE_STEP
+#endif
+
 // A picture as the row walk reads it, and the constants of the walk.
 struct NormalPicture {
     const uint8_t* base;  // raster row 0, the bottom one
@@ -36,7 +47,7 @@ void PrepareNormalPicture(NormalPicture& p, const uint8_t* base, int32_t stride,
 // chain of dependent additions, and the chains of a batch of rows run side
 // by side. Several batches are drawn together, a chunk of columns at a time.
 const int32_t NormalRowBatch = 4;
-const int32_t NormalRowsTogether = 16 * NormalRowBatch;
+const int32_t NormalRowsTogether = 64;
 const int32_t NormalChunkColumns = 64;
 
 // One row of a batch: its walk starts at (u, v) at target pixel d.

@@ -3,6 +3,8 @@
 // form like imaging/blend_normal_loop.h.
 // No header may be included here: the including file does that.
 
+const int32_t WalkRows = NormalRowBatch;
+
 // Two rows' positions in each 256-bit register. Inside bits are kept in
 // the movemask layout: bit 2r for row r.
 inline void WalkToPicture(const NormalPicture& p, const NormalRowStart* rows, int32_t n,

@@ -153,6 +153,16 @@ struct Texel {
         const uint8_t* p01 = p00 + rowStep;
         return SampleBilinearByte(p00, p00 + columnStep, p01, p01 + columnStep, k, fu, fv);
     }
+
+    // sample(3): where the four alpha bytes are equal it is that byte
+    // whatever the fractions (both differences are 0, and adding 0 times a
+    // fraction changes nothing), so the arithmetic is skipped.
+    int32_t alpha() const {
+        const uint8_t* p01 = p00 + rowStep;
+        const int32_t a = p00[3];
+        if (p00[columnStep + 3] == a && p01[3] == a && p01[columnStep + 3] == a) return a;
+        return sample(3);
+    }
 };
 
 // A turned picture is read along slanted lines, which the processor's own
@@ -283,15 +293,16 @@ void WalkPicture(const Placement& placement, const PictureTexels& pictureTexels,
     });
 }
 
+inline Texel TexelOf(const TexelChunk& c, int32_t i) {
+    return {c.p00[i], c.columnStep[i], c.rowStep[i], c.fu[i], c.fv[i]};
+}
+
 // A chunk treatment from a per-pixel one, treat(texel, target pixel, x, y, yt).
 template <typename Treat>
 auto EachPixel(Treat treat) {
     return [treat](const TexelChunk& c, int32_t n, uint8_t* d, int32_t x, int32_t y,
                    int32_t yt) mutable {
-        for (int32_t i = 0; i < n; ++i) {
-            const Texel t = {c.p00[i], c.columnStep[i], c.rowStep[i], c.fu[i], c.fv[i]};
-            treat(t, d + 4 * i, x + i, y, yt);
-        }
+        for (int32_t i = 0; i < n; ++i) treat(TexelOf(c, i), d + 4 * i, x + i, y, yt);
     };
 }
 
@@ -388,6 +399,11 @@ public:
         for (int k = 0; k < 3; ++k) m[k] = sum_[k] / area;
     }
 
+    // As RunningBoxMeans::blurRun, a pixel at a time.
+    void blurRun(const int32_t* alpha, int32_t n, uint8_t* d, int32_t x, int32_t y, int32_t yt) {
+        for (int32_t i = 0; i < n; ++i) BlurPixel(*this, alpha[i], d + 4 * i, x + i, y, yt);
+    }
+
     // The treated pixel x of the current row went from `before` to `after`.
     void changed(int32_t x, const int32_t before[3], const uint8_t* after) {
         if (x < wx0_ || x >= wx1_ || yt_ < y0_ || yt_ >= y1_) return;
@@ -409,19 +425,17 @@ private:
     int32_t column_[RingColumns][3];
 };
 
-// The blur brush with the box means of `box`.
+// The blur brush with the box means of `box`. The alphas depend on the
+// picture alone: taken first for a chunk, they stay out of the chain that
+// runs from each pixel to the next through the box sums.
 template <typename Means>
 void Blur(const Placement& p, const PictureTexels& texels, Raster& target, Means& box) {
-    WalkPicture(p, texels, target, EachPixel([&box](const Texel& c, uint8_t* d, int32_t x,
-                                                    int32_t y, int32_t yt) {
-        const int32_t alpha = c.sample(3);
-        const int32_t before[3] = {d[0], d[1], d[2]};
-        int32_t m[3] = {d[0], d[1], d[2]};
-        box.mean(x, y, yt, m);
-        for (int k = 0; k < 3; ++k)
-            d[k] = static_cast<uint8_t>((m[k] * alpha + d[k] * (255 - alpha)) >> 8);
-        box.changed(x, before, d);
-    }));
+    WalkPicture(p, texels, target, [&box](const TexelChunk& c, int32_t n, uint8_t* d, int32_t x,
+                                          int32_t y, int32_t yt) {
+        int32_t alpha[ChunkPixels];
+        for (int32_t i = 0; i < n; ++i) alpha[i] = TexelOf(c, i).alpha();
+        box.blurRun(alpha, n, d, x, y, yt);
+    });
 }
 
 int32_t Luma(const uint8_t* d) {
@@ -545,7 +559,7 @@ void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tint
         const int32_t block = PixelateBlock(p.a16);
         WalkPicture(p, texels, target, EachPixel([=, &target](const Texel& c, uint8_t* d,
                                                               int32_t x, int32_t y, int32_t) {
-            const int32_t alpha = c.sample(3);
+            const int32_t alpha = c.alpha();
             const int32_t yb = y - y % block;
             const uint8_t* ref = target.Row(p.dh - 1 - yb / p.tm) + 4 * (x - x % block);
             const int32_t refBytes[3] = {ref[0], ref[1], ref[2]};
@@ -555,13 +569,13 @@ void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tint
     } else if (brush < BrushLighten) {
         WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
                                                      int32_t, int32_t) {
-            const int32_t keep = 255 - ((c.sample(3) * a) >> 8);
+            const int32_t keep = 255 - ((c.alpha() * a) >> 8);
             for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((d[k] * keep) >> 8);
         }));
     } else if (brush < BrushTint) {
         WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
                                                      int32_t, int32_t) {
-            const int32_t alpha = c.sample(3);
+            const int32_t alpha = c.alpha();
             for (int k = 0; k < 3; ++k) {
                 const int32_t lifted = std::min(d[k] + a, LightenCeiling);
                 d[k] = static_cast<uint8_t>((d[k] * (255 - alpha) + lifted * alpha) >> 8);
@@ -576,7 +590,7 @@ void DrawRows(const Raster& picture, Raster& target, int32_t brush, int32_t tint
         WalkPicture(p, texels, target, EachPixel([=](const Texel& c, uint8_t* d, int32_t,
                                                      int32_t, int32_t) {
             const int32_t lum = Luma(d);
-            const int32_t w = (c.sample(3) * a) >> 8;
+            const int32_t w = (c.alpha() * a) >> 8;
             for (int k = 0; k < 3; ++k)
                 d[k] = static_cast<uint8_t>((((lum * tintBytes[k]) >> 8) * w + d[k] * (255 - w)) >> 8);
         }));

@@ -29,6 +29,23 @@ private:
     uint32_t shift_;
 };
 
+// The blur's byte: the box mean m over the target byte d, by the sampled
+// alpha.
+inline uint8_t BlurByte(int32_t m, int32_t d, int32_t alpha) {
+    return static_cast<uint8_t>((m * alpha + d * (255 - alpha)) >> 8);
+}
+
+// Blurs target pixel x (at d) of frame row y, target row yt, by `alpha`
+// with the means of `box`, which then learns the pixel's new bytes.
+template <typename Means>
+inline void BlurPixel(Means& box, int32_t alpha, uint8_t* d, int32_t x, int32_t y, int32_t yt) {
+    const int32_t before[3] = {d[0], d[1], d[2]};
+    int32_t m[3] = {d[0], d[1], d[2]};
+    box.mean(x, y, yt, m);
+    for (int k = 0; k < 3; ++k) d[k] = BlurByte(m[k], d[k], alpha);
+    box.changed(x, before, d);
+}
+
 // The box of pixel x in target row yt covers columns x - r .. min(x + r,
 // xEnd) - 1 and rows yt - r .. min(yt + r, boxBottom) - 1, clamped into the
 // target. The box is read from the target as it is being changed: rows
@@ -93,6 +110,24 @@ public:
         for (int k = 0; k < 3; ++k) m[k] = static_cast<int32_t>(quotient_.of(static_cast<uint32_t>(row_[k])));
     }
 
+    // Blurs the n pixels from column x on (at d) of frame row y, target row
+    // yt, by alpha[0 .. n - 1]: as BlurPixel on each in turn, with the
+    // sums of a stretch of pixels whose boxes move one column right, whole,
+    // kept out of memory.
+    void blurRun(const int32_t* alpha, int32_t n, uint8_t* d, int32_t x, int32_t y, int32_t yt) {
+        for (int32_t i = 0; i < n;) {
+            const int32_t at = x + i;
+            if (at == nextX_ && y == frameRow_ && at - 1 - r_ >= 0 && at + r_ <= right_) {
+                const int32_t stop = std::min(n, i + (right_ - r_ - at) + 1);
+                blurStretch(alpha + i, stop - i, d + 4 * i, at);
+                i = stop;
+                continue;
+            }
+            BlurPixel(*this, alpha[i], d + 4 * i, at, y, yt);
+            ++i;
+        }
+    }
+
     // The treated pixel x of the current row went from `before` to `after`.
     void changed(int32_t x, const int32_t before[3], const uint8_t* after) {
         if (yt_ < y0_ || yt_ >= y1_ || x < first_ || x >= end_) return;
@@ -111,6 +146,38 @@ private:
         return std::max(0, std::min(xEnd, width) - first);
     }
 
+    // The n pixels from column x on (at d), each the one after the last
+    // mean's: its box is the last one moved one column right, of the same
+    // area. The pixel's own column and the row's sum take its change when
+    // its row lies in the boxes.
+    void blurStretch(const int32_t* alpha, int32_t n, uint8_t* d, int32_t x) {
+        const bool counts = yt_ >= y0_ && yt_ < y1_ && x >= first_ && x + n <= end_ && r_ >= 1;
+        const ExactQuotient quotient = quotient_;
+        int32_t sum[3] = {row_[0], row_[1], row_[2]};
+        for (int32_t i = 0; i < n; ++i, d += 4) {
+            const int32_t column = x + i - first_;
+            const int32_t* in = columns_ + 4 * (column + r_ - 1);
+            const int32_t* out = columns_ + 4 * (column - 1 - r_);
+            int32_t* own = columns_ + 4 * column;
+            for (int k = 0; k < 3; ++k) {
+                sum[k] += in[k] - out[k];
+                const int32_t before = d[k];
+                const uint8_t after = BlurByte(static_cast<int32_t>(quotient.of(static_cast<uint32_t>(sum[k]))),
+                                               before, alpha[i]);
+                if (counts) {
+                    own[k] += after - before;
+                    sum[k] += after - before;
+                }
+                d[k] = after;
+            }
+        }
+        for (int k = 0; k < 3; ++k) row_[k] = sum[k];
+        const int32_t last = x + n - 1;
+        hx0_ = last - r_;
+        hx1_ = last + r_;
+        nextX_ = last + 1;
+    }
+
     void addColumn(int32_t x, int32_t sign) {
         const int32_t* c = columns_ + 4 * (x - first_);
         for (int k = 0; k < 3; ++k) row_[k] += sign * c[k];
@@ -121,7 +188,11 @@ private:
         const int32_t n = 4 * (end_ - first_);
         for (int32_t row = from; row < to; ++row) {
             const uint8_t* p = top_ - static_cast<intptr_t>(row) * stride_ + 4 * first_;
-            for (int32_t i = 0; i < n; ++i) columns_[i] += sign * p[i];
+            // One loop per sign: each a plain vector loop, with no multiply.
+            if (sign > 0)
+                for (int32_t i = 0; i < n; ++i) columns_[i] += p[i];
+            else
+                for (int32_t i = 0; i < n; ++i) columns_[i] -= p[i];
         }
     }
 

@@ -360,6 +360,58 @@ TEST(ComposePicture, FastFormMatchesTheReferenceByteForByte) {
     EXPECT_GT(changed, 600);
 }
 
+// Pictures whose alpha is even over wide areas (opaque, transparent, one
+// middle value, blocks of those, slanted stripes whose edges part a texel
+// from its lower neighbour alone, beside a per-pixel alpha): where a sample's
+// four alphas are equal its alpha needs no arithmetic, and groups of pixels
+// with and without equal alphas meet at the blocks' edges. Every brush,
+// sizes about the picture's own (neighbours side by side) and others.
+TEST(ComposePicture, EvenAlphaAreasMatchTheReference) {
+    enum Layout { Opaque, Transparent, Middle, Blocks, Stripes, HalfRandom };
+    const Layout layouts[] = {Opaque, Transparent, Middle, Blocks, Stripes, HalfRandom};
+    const int32_t brushes[] = {BrushNormal, BrushBlur, BrushPixelate, BrushDarken,
+                               BrushLighten, BrushTint, BrushNoColour};
+    std::mt19937 rng(3117);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int changed = 0;
+    for (Layout layout : layouts) {
+        Raster picture(64, 48, 32);
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            for (int32_t x = 0; x < picture.Width(); ++x) {
+                uint8_t* p = picture.Row(y) + 4 * x;
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(rng());
+                const uint8_t levels[3] = {255, 0, 77};
+                switch (layout) {
+                case Opaque: p[3] = 255; break;
+                case Transparent: p[3] = 0; break;
+                case Middle: p[3] = 128; break;
+                case Blocks: p[3] = levels[(x / 13 + y / 11) % 3]; break;
+                case Stripes: p[3] = levels[((2 * x + y) / 3) % 2]; break;
+                case HalfRandom: p[3] = x < 29 ? 255 : static_cast<uint8_t>(rng()); break;
+                }
+            }
+        for (int32_t trial = 0; trial < 28; ++trial) {
+            Raster a(160, 120, 32), b(160, 120, 32);
+            for (int32_t y = 0; y < a.Height(); ++y)
+                for (int32_t i = 0; i < a.RowBytes(); ++i) a.Row(y)[i] = static_cast<uint8_t>(rng());
+            a.CopyPixelsTo(&b, false);
+            const std::vector<uint8_t> before = bytesOf(a);
+            // Half the trials at the picture's own size, turned; the others
+            // scaled up or down.
+            const float scale = trial % 2 == 0 ? 1 : uniform(0.3f, 3);
+            const KeyFrame s = placed(uniform(40, 120), uniform(30, 90), 64 * scale, 48 * scale,
+                                      uniform(-180, 180), trial % 3 == 0 ? 0 : uniform(0, 100));
+            const int32_t brush = brushes[trial % 7];
+            ComposePicture(picture, a, s, brush, 0x3080F0, FieldWholeFrame, 160, 120);
+            ComposePictureReference(picture, b, s, brush, 0x3080F0, FieldWholeFrame, 160, 120);
+            if (bytesOf(a) != before) changed++;
+            ASSERT_EQ(bytesOf(a), bytesOf(b)) << "layout " << layout << " trial " << trial;
+        }
+    }
+    // Nearly every trial draws something.
+    EXPECT_GT(changed, 150);
+}
+
 // Placements at the walk's limits, every brush and field code each: thin and
 // tiny pictures, pictures far larger than the target, turns a hair away from
 // a right angle (a row then crosses the picture in very few pixels), and
@@ -511,7 +563,7 @@ TEST(ComposePictureRows, BandsTogetherGiveTheWholePicture) {
         ASSERT_EQ(bytesOf(banded), bytesOf(whole)) << "trial " << trial;
         if (bytesOf(whole) != before) changed++;
     }
-    EXPECT_GT(changed, 120);
+    EXPECT_GT(changed, 150);
     EXPECT_TRUE(BrushReadsOtherPixels(BrushBlur));
     EXPECT_TRUE(BrushReadsOtherPixels(BrushPixelate + 999));
     EXPECT_FALSE(BrushReadsOtherPixels(BrushNormal));
