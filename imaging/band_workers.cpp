@@ -30,8 +30,6 @@ struct BandPool {
 
 namespace {
 
-typedef BandPool Pool;
-
 // Waking a sleeping thread takes tens of microseconds or more (far more in
 // a virtual machine), a good part of a frame's work for each of several
 // threads. A worker that finished its bands watches for the next job for a
@@ -51,9 +49,9 @@ bool Watch(Ready ready) {
 
 // Created at start-up and deleted at shut-down, not a static object: its
 // threads must be joined before anything destroys it.
-Pool* processPool = nullptr;
+BandPool* processPool = nullptr;
 
-void TakeBands(Pool& p, uint32_t generation, BandJob job, void* context, int32_t bands) {
+void TakeBands(BandPool& p, uint32_t generation, BandJob job, void* context, int32_t bands) {
     for (;;) {
         uint64_t t = p.ticket.load();
         do {
@@ -69,7 +67,7 @@ void TakeBands(Pool& p, uint32_t generation, BandJob job, void* context, int32_t
     }
 }
 
-void WorkerMain(Pool* p) {
+void WorkerMain(BandPool* p) {
     uint32_t seen = 0;
     std::unique_lock<QvLock> lock(p->mutex);
     for (;;) {
@@ -96,7 +94,7 @@ BandPool* CreateBandPool(int32_t threads, bool& started) {
     threads = std::min(std::max(threads, 1), MaxBandThreads);
     started = true;
     if (threads == 1) return nullptr;
-    Pool* pool = new (std::nothrow) Pool;
+    BandPool* pool = new (std::nothrow) BandPool;
     if (!pool) {
         started = false;
         return nullptr;
@@ -138,7 +136,7 @@ void RunPoolBands(BandPool* pool, BandJob job, void* context, int32_t bands) {
     }
     // The caller waits for the bands, not for the workers: one that is not
     // given a core in time simply takes no band of this job.
-    Pool& p = *pool;
+    BandPool& p = *pool;
     uint32_t generation;
     {
         std::lock_guard<QvLock> lock(p.mutex);

@@ -87,18 +87,15 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
     auto finish = [&](int lane, Numbered& n) {
         std::string error;
         ClipItem& item = n.item;
-        if (AbortRequested()) {
+        // An item given up ends what is written there.
+        auto giveUp = [&] {
             converted.EndAt(n.number);
             ReleaseItem(item);
             return false;
-        }
+        };
         // Once stopped, the frames not yet composed are not written, nor
         // anything after them.
-        if (!plugin && item.frame && (StopRequested() || failure.Failed())) {
-            converted.EndAt(n.number);
-            ReleaseItem(item);
-            return false;
-        }
+        if (AbortRequested() || (!plugin && item.frame && (StopRequested() || failure.Failed()))) return giveUp();
         bool ok = true;
         if (item.frame) {
             if (!plugin) {
@@ -115,10 +112,8 @@ JobOutcome RunRenderJob(ClipReader& reader, CoreComposer* core, PluginBridge* pl
             item.frame = out;
         }
         if (!ok) {
-            converted.EndAt(n.number);
-            ReleaseItem(item);
             failure.Set(error);
-            return false;
+            return giveUp();
         }
         if (!converted.Put(n.number, item)) {
             ReleaseItem(item);
