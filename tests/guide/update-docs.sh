@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Copies the user guide's pictures from the last screenshot run into docs/:
-#   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/win32 -R guide_screenshots
+#   xvfb-run -a -s "-screen 0 1280x1024x24 -r" ctest --test-dir build/win32 -R guide_screenshots
 #   tests/guide/update-docs.sh
 # Only pictures whose run passed are there to copy (the run keeps no others).
 set -euo pipefail

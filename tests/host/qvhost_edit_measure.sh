@@ -5,7 +5,7 @@
 # decoder, and what the temporary folders gained while the editor is open.
 # Makes a 10-minute 1080p clip at 29.97 fps when CLIP does not exist.
 #
-# usage: xvfb-run -a -s "-screen 0 1280x1024x24" tests/host/qvhost_edit_measure.sh BUILD CLIP [SHOW]
+# usage: xvfb-run -a -s "-screen 0 1280x1024x24 -r" tests/host/qvhost_edit_measure.sh BUILD CLIP [SHOW]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)

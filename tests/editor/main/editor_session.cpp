@@ -208,6 +208,18 @@ bool sendInput(HWND window, const std::string& commands) {
 
 bool sendKeys(HWND window, const std::string& keys) { return sendInput(window, "key --clearmodifiers " + keys); }
 
+bool sendVirtualKey(HWND window, WORD key) {
+    if (!focusFor(window)) return false;
+    INPUT strokes[2] = {};
+    for (INPUT& stroke : strokes) {
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+        stroke.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    }
+    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return SendInput(2, strokes, sizeof(INPUT)) == 2;
+}
+
 std::string artefactsFolder() {
     std::string folder = environment("QV_BUILD_DIR", ".") + "/artefacts";
     CreateDirectoryA(folder.c_str(), nullptr);

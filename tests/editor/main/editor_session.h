@@ -47,6 +47,10 @@ bool waitFor(Condition done, int ms = 5000) {
 
 // Keys for xdotool to the window, after giving it the X focus.
 bool sendKeys(HWND window, const std::string& keys);
+// A key by its virtual-key code, pressed and released through Windows' own
+// input queue: for keys the X keyboard gives only after changing its lock
+// state or its map, whose events Wine may read late or translate by the old map.
+bool sendVirtualKey(HWND window, WORD key);
 // Any xdotool commands, after giving `window` the X focus.
 bool sendInput(HWND window, const std::string& commands);
 // Runs `work` on the editor's own thread, between its messages, and waits

@@ -107,8 +107,9 @@ int32_t keyIndexAt(int32_t slot, int32_t time) {
     return -1;
 }
 
-// PostedKey: a key-down no key of the X keyboard gives Wine (its code in `command`).
-enum InputKind { Keys, Menu, StageRightClick, TimelineRightClick, PostedKey };
+// WindowsKey: a key by its virtual-key code in `command`, for the keypad's
+// keys behind the lock and keys the X keyboard has none for.
+enum InputKind { Keys, Menu, StageRightClick, TimelineRightClick, WindowsKey };
 enum AnswerKind { NoAnswer, MessageBox, FileDialog, Panel };
 
 struct Answer {
@@ -218,7 +219,9 @@ protected:
         switch (c.kind) {
             case Keys: sendKeys(main, c.keys); break;
             case Menu: sendKeys(main, menuKeys(c.command)); break;
-            case PostedKey: PostMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(c.command), 0); break;
+            case WindowsKey:
+                if (!sendVirtualKey(main, static_cast<WORD>(c.command))) return "the key could not be sent";
+                break;
             case StageRightClick:
             case TimelineRightClick:
                 if (click.host == nullptr) return "no point to click";
@@ -321,12 +324,20 @@ int32_t storedPictures(const std::vector<uint8_t>& data) {
     return show->pictureCount;
 }
 
-// Playback runs until the next key-down; the check stops it, once seen.
+// Playback runs until the next key-down; once the direction is seen the
+// check stops it and is right only when it has stopped. The stopping key is
+// posted behind the character messages the playing key left, which the
+// playback loop takes and drops; the next case's key would otherwise meet
+// this playback still running, end it and be lost, and a playing check of
+// the next case could see this playback's direction instead of its own.
 std::function<std::string()> playing(int32_t direction) {
-    return [direction] {
+    auto stopping = std::make_shared<bool>(false);
+    return [direction, stopping] {
+        if (*stopping) return say(stageWindow->playDirection == 0, "still playing after the stop");
         if (stageWindow->playDirection != direction) return number("direction", stageWindow->playDirection);
         PostMessageA(mainWindow->window, WM_KEYDOWN, VK_SHIFT, 0);
-        return std::string();
+        *stopping = true;
+        return std::string("stopping");
     };
 }
 
@@ -436,7 +447,7 @@ TEST_F(EveryKeyAndCommand, EachDoesWhatItSays) {
         {"End", Keys, "End", 0, from(10), None, [&] { return atFrame(theShow->showLength - 1); }},
         {"#", Keys, "numbersign", 0, from(10), None, [&] { return atFrame(theShow->showLength - 1); }},
         {"+", Keys, "plus", 0, from(10), None, [&] { return atFrame(11); }},
-        {"Execute", Keys, "Execute", 0, from(10), None, [&] { return atFrame(11); }},
+        {"Execute", WindowsKey, "", VK_EXECUTE, from(10), None, [&] { return atFrame(11); }},
         {"-", Keys, "minus", 0, from(10), None, [&] { return atFrame(9); }},
         {"Insert", Keys, "Insert", 0, from(10), None, [&] { return atFrame(9); }},
         {"Page Down", Keys, "Next", 0, from(10), None,
@@ -476,23 +487,25 @@ TEST_F(EveryKeyAndCommand, EachDoesWhatItSays) {
         timeScaleCase("full stop enlarges the timeline and deletes nothing", Keys, "period", 0, 60),
         timeScaleCase("comma contracts the timeline", Keys, "comma", 0, 20),
         {"d shows the next frame's preview", Keys, "d", 0, from(20), None, [&] { return atFrame(21); }},
-        {"keypad 4 shows the next frame's preview", Keys, "Num_Lock KP_4 Num_Lock", 0, from(20), None,
+        {"keypad 4 shows the next frame's preview", WindowsKey, "", VK_NUMPAD4, from(20), None,
          [&] { return atFrame(21); }},
         playCase("Space plays", "space", 0, +1),
         playCase("P plays", "p", 0, +1),
         playCase("F1 plays", "F1", 0, +1),
         playCase("` plays", "grave", 0, +1),
-        playCase("keypad 0 plays", "Num_Lock KP_0 Num_Lock", 0, +1),
+        {"keypad 0 plays", WindowsKey, "", VK_NUMPAD0, from(0), None, playing(+1)},
         playCase("L plays", "l", 0, +1),
-        {"keypad separator plays", PostedKey, "", VK_SEPARATOR, from(0), None, playing(+1)},
+        {"keypad separator plays", WindowsKey, "", VK_SEPARATOR, from(0), None, playing(+1)},
         playCase("J plays backwards", "j", 150, -1),
-        playCase("keypad * plays backwards", "Num_Lock KP_Multiply Num_Lock", 150, -1),
+        {"keypad * plays backwards", WindowsKey, "", VK_MULTIPLY, from(150), None, playing(-1)},
         playCase("R plays backwards", "r", 150, -1),
         playCase("F3 plays backwards", "F3", 150, -1),
         {"0 plays from the first frame", Keys, "0", 0, from(150), None,
-         [&] {
-             const std::string wrong = playing(+1)();
-             return wrong.empty() ? say(currentFrame < 150, number("frame", currentFrame)) : wrong;
+         [&, forwards = playing(+1), startedAt = std::make_shared<int32_t>(-1)] {
+             // The frame it plays from, read before the check stops it.
+             if (*startedAt < 0 && stageWindow->playDirection == +1) *startedAt = currentFrame;
+             const std::string wrong = forwards();
+             return wrong.empty() ? say(*startedAt < 150, number("frame", *startedAt)) : wrong;
          }},
         {"playback stopped", Keys, "shift", 0, nullptr, None, notPlaying},
         stopped("K stops", "k", 40, 40),
