@@ -46,8 +46,8 @@ struct HostRows {
 // background it is read from `rows` (fetchHostFrame is not called), and the
 // finished frame is written back to them. `target` is drawn in, re-created
 // at the rows' size. The frame is shared by `workers` (null: the calling
-// thread alone), so that frames of shows of their own can be composed at
-// once, each by a pool of its own. Each band's rows are read and written by
+// thread alone), so that several frames, of one show or of several, can be
+// composed at once, each by a pool of its own. Each band's rows are read and written by
 // the thread that draws them, with no copy of the whole frame. False when
 // the target cannot be made (the rows are then untouched).
 bool ComposeFrameInRows(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,

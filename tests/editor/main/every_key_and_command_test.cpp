@@ -359,8 +359,11 @@ TEST_F(EveryKeyAndCommand, EachDoesWhatItSays) {
                                        " menu " + std::to_string(checkedState));
                     }};
     };
-    auto playCase = [&](const char* name, const char* keys, int32_t start, int32_t direction) {
-        return Case{name, Keys, keys, 0, [start] { goTo(start); }, None, playing(direction)};
+    // From frame `start`, by X keys or by a virtual-key code.
+    auto playCase = [&](const char* name, const char* keys, int32_t start, int32_t direction,
+                        int32_t virtualKey = 0) {
+        return Case{name, virtualKey ? WindowsKey : Keys, keys, virtualKey, [start] { goTo(start); }, None,
+                    playing(direction)};
     };
     auto stopped = [&](const char* name, const char* keys, int32_t frame, int32_t then) {
         return Case{name, Keys, keys, 0, [frame] {
@@ -493,11 +496,11 @@ TEST_F(EveryKeyAndCommand, EachDoesWhatItSays) {
         playCase("P plays", "p", 0, +1),
         playCase("F1 plays", "F1", 0, +1),
         playCase("` plays", "grave", 0, +1),
-        {"keypad 0 plays", WindowsKey, "", VK_NUMPAD0, from(0), None, playing(+1)},
+        playCase("keypad 0 plays", "", 0, +1, VK_NUMPAD0),
         playCase("L plays", "l", 0, +1),
-        {"keypad separator plays", WindowsKey, "", VK_SEPARATOR, from(0), None, playing(+1)},
+        playCase("keypad separator plays", "", 0, +1, VK_SEPARATOR),
         playCase("J plays backwards", "j", 150, -1),
-        {"keypad * plays backwards", WindowsKey, "", VK_MULTIPLY, from(150), None, playing(-1)},
+        playCase("keypad * plays backwards", "", 150, -1, VK_MULTIPLY),
         playCase("R plays backwards", "r", 150, -1),
         playCase("F3 plays backwards", "F3", 150, -1),
         {"0 plays from the first frame", Keys, "0", 0, from(150), None,
