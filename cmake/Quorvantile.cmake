@@ -12,6 +12,14 @@ if(NOT TARGET gtest)
   endif()
 endif()
 
+# The test programs' entry: GoogleTest's own, or under Wine one that ends
+# the program only once the tests' threads have (tests/support).
+if(QV_WIN32)
+  set(QV_TEST_MAIN qvtestmain)
+else()
+  set(QV_TEST_MAIN gtest_main)
+endif()
+
 # Test commands: Windows binaries run under Wine through the emulator script;
 # a test program run by CTest itself goes through wine-test, whose output
 # ends with the program (scripts that start Windows programs use wine-run).
@@ -24,7 +32,7 @@ set(QV_WINE_TEST ${CMAKE_SOURCE_DIR}/cmake/wine-test)
 function(qv_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} qvhostmemory gtest gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qvhostmemory gtest ${QV_TEST_MAIN})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   if(QV_WIN32)
     add_test(NAME ${name} COMMAND ${QV_WINE_TEST} $<TARGET_FILE:${name}>)
