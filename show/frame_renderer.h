@@ -47,9 +47,9 @@ struct HostRows {
 // finished frame is written back to them. `target` is drawn in, re-created
 // at the rows' size. The frame is shared by `workers` (null: the calling
 // thread alone), so that several frames, of one show or of several, can be
-// composed at once, each by a pool of its own. Each band's rows are read and written by
-// the thread that draws them, with no copy of the whole frame. False when
-// the target cannot be made (the rows are then untouched).
+// composed at once, each by a pool of its own. Each band's rows are read
+// and written by the thread that draws them, with no copy of the whole
+// frame. False when the target cannot be made (the rows are then untouched).
 bool ComposeFrameInRows(Show& show, int32_t frame, int32_t fieldType, int32_t notTopField,
                         const HostRows& rows, Raster& target, BandPool* workers);
 

@@ -57,10 +57,7 @@ int main(int argc, char** argv) {
     Arguments arguments{argc, argv};
     // Stack size 0: the program's own, as its main thread has.
     HANDLE tests = CreateThread(nullptr, 0, RunTests, &arguments, 0, nullptr);
-    if (!tests) {
-        testing::InitGoogleTest(&argc, argv);
-        return RUN_ALL_TESTS();
-    }
+    if (!tests) return static_cast<int>(RunTests(&arguments));
     WaitForSingleObject(tests, INFINITE);
     DWORD result = 1;
     if (!GetExitCodeThread(tests, &result)) result = 1;
